@@ -1,0 +1,59 @@
+// Reading and writing a line's indentation. New indentation is cut from
+// IndentRun: tabs of TabSize columns, then spaces.
+#include "buffer/primitives.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "buffer/saved_position.h"
+#include "config/settings.h"
+
+namespace ornix {
+
+char IndentRun[IndentRunTabs + IndentRunSpaces + 1] = {};
+char* IndentRunFirstSpace = nullptr;
+
+void FillIndentRun() {
+  IndentRunFirstSpace = IndentRun;
+  for (int tab = 0; tab < IndentRunTabs; ++tab) *IndentRunFirstSpace++ = '\t';
+  std::fill_n(IndentRunFirstSpace, IndentRunSpaces, ' ');
+}
+
+namespace {
+
+// Inserts tabs tabs then spaces spaces, in as many pieces of IndentRun as
+// the counts need; a single call when the run is long enough.
+void InsertIndentation(int32_t tabs, int32_t spaces) {
+  assert(IndentRunFirstSpace != nullptr && "IndentRun is filled at start-up");
+  for (; tabs > IndentRunTabs; tabs -= IndentRunTabs) {
+    HostInsertText(IndentRunFirstSpace - IndentRunTabs, IndentRunTabs);
+  }
+  int32_t piece = std::min(spaces, static_cast<int32_t>(IndentRunSpaces));
+  // Made even when there is nothing to insert.
+  HostInsertText(IndentRunFirstSpace - tabs, static_cast<int16_t>(tabs + piece));
+  for (spaces -= piece; spaces > 0; spaces -= piece) {
+    piece = std::min(spaces, static_cast<int32_t>(IndentRunSpaces));
+    HostInsertText(IndentRunFirstSpace, static_cast<int16_t>(piece));
+  }
+}
+
+}  // namespace
+
+void IndentToColumn(int32_t indentColumn) {
+  HostLineStart();
+  for (int16_t c = HostGetChar(); c == '\t' || c == ' '; c = HostGetChar()) HostDeleteChars(1);
+  const int32_t column = std::max(indentColumn, 0);
+  const int32_t tabSize = indentSettings.TabSize;
+  // Without a usable tab width the whole indentation is spaces.
+  const int32_t tabs = tabSize >= 1 ? column / tabSize : 0;
+  InsertIndentation(tabs, column - tabs * (tabSize >= 1 ? tabSize : 0));
+}
+
+int32_t CurrentIndentation() {
+  SavedPosition saved;
+  HostLineStart();
+  SkipChars(1, " \t");
+  return HostGetColumn() - 1;
+}
+
+}  // namespace ornix

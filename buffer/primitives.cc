@@ -1,0 +1,66 @@
+#include "buffer/primitives.h"
+
+#include "buffer/saved_position.h"
+
+namespace ornix {
+
+namespace {
+
+constexpr int16_t Backslash = '\\';
+
+}  // namespace
+
+bool InSet(int16_t character, const char* set) {
+  // The NUL that ends the set is not one of its characters.
+  if (character == 0) return false;
+  for (const char* member = set; *member != '\0'; ++member) {
+    if (static_cast<unsigned char>(*member) == character) return true;
+  }
+  return false;
+}
+
+int16_t PartnerOf(int16_t character) {
+  if (character == 0) return 0;
+  for (const char* pair = DelimiterPairs; *pair != '\0'; ++pair) {
+    if (static_cast<unsigned char>(*pair) == character) return static_cast<unsigned char>(pair[1]);
+  }
+  return 0;
+}
+
+int16_t IsEscaped(int16_t direction) {
+  SavedPosition saved;
+  if (direction > 0 && !HostCharLeft(1)) return 0;
+  int backslashes = 0;
+  while (HostCharLeft(1) && HostGetChar() == Backslash) ++backslashes;
+  return backslashes % 2;
+}
+
+void SkipChars(int16_t direction, const char* set) {
+  if (direction >= 0) {
+    // The end of the text reads as 0, which no set holds.
+    while (InSet(HostGetChar(), set)) {
+      if (!HostCharRight(1)) return;
+    }
+    return;
+  }
+  while (HostCharLeft(1)) {
+    if (!InSet(HostGetChar(), set)) {
+      HostCharRight(1);
+      return;
+    }
+  }
+}
+
+BufferOffset LineEndOffset() {
+  SavedPosition saved;
+  HostOffsetInLine();
+  HostLineEnd();
+  return HostGetPosition();
+}
+
+int16_t LineIsEmpty() {
+  SavedPosition saved;
+  return HostOffsetInLine() == 0 && HostLineEnd() == 0;
+}
+
+}  // namespace ornix

@@ -1,0 +1,76 @@
+// Small operations over the host cursor on which the scanners, the engine
+// and the commands are built. They keep no state beyond LastMatch and the
+// constant tables below; every buffer access goes through the host.
+#pragma once
+
+#include <cstdint>
+
+#include "host/host_editor.h"
+
+namespace ornix {
+
+// The most recent search. front and cursorAfter change only on a successful
+// SearchRegex or SearchLiteral; length is written by the host on every search
+// that uses the record. length and the words after it are the record handed
+// to HostSearch.
+struct LastMatchRecord {
+  BufferOffset front;        // first character met in the search direction
+  int32_t length;            // match length
+  BufferOffset cursorAfter;  // where the last search left the cursor
+  int32_t unused[2];
+  int32_t* HostRecord() { return &length; }
+};
+extern LastMatchRecord LastMatch;
+
+constexpr int IndentRunTabs = 20;
+constexpr int IndentRunSpaces = 20;
+// 20 tabs then 20 spaces, filled by _INIT; IndentRunFirstSpace designates the
+// first space once filled.
+extern char IndentRun[IndentRunTabs + IndentRunSpaces + 1];
+extern char* IndentRunFirstSpace;
+// Fills IndentRun and IndentRunFirstSpace (called by _INIT).
+void FillIndentRun();
+
+// Each delimiter is immediately followed by its partner at its first
+// occurrence.
+constexpr const char* DelimiterPairs = "][]}{})()\"\"''";
+constexpr const char* OpenDelimiters = "[{(";
+constexpr const char* CloseDelimiters = "]})";
+constexpr int MessageBufferSize = 500;
+
+// True when character is one of the characters of set (never for 0).
+bool InSet(int16_t character, const char* set);
+
+// Rewrites the leading blanks of the cursor's line to reach indentColumn
+// (0-based) with tabs of TabSize columns, then spaces. A column below 0 is
+// written as 0; with TabSize below 1 only spaces are written. The cursor ends
+// just after the new indentation.
+void IndentToColumn(int32_t indentColumn);
+// Formats like printf into a bounded 500-character buffer and shows it with
+// HostShowMessage.
+void ShowFormattedMessage(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Search in direction (below 0 backward, otherwise forward). Returns 1 with
+// the cursor after the match (forward) or on its first character
+// (backward); 0 with the cursor unchanged. A backward search first steps one
+// character left, so the match lies wholly before the start.
+int16_t SearchRegex(int16_t direction, const char* pattern);
+int16_t SearchLiteral(int16_t direction, const char* text);
+// Offset of the end of the cursor's line (its line break or the buffer end).
+BufferOffset LineEndOffset();
+// 1 when the cursor's line holds no character.
+int16_t LineIsEmpty();
+// Moves over the run of set characters in direction.
+void SkipChars(int16_t direction, const char* set);
+// 0-based column of the first non-blank character of the cursor's line.
+int32_t CurrentIndentation();
+// Forward: a match begins exactly at the cursor. Backward: the nearest match
+// before the cursor ends exactly at it. The cursor never moves; LastMatch's
+// length is overwritten.
+int16_t LookingAt(int16_t direction, const char* pattern);
+// The partner of a delimiter or quote; 0 for anything else.
+int16_t PartnerOf(int16_t character);
+// Direction above 0: the character just before the cursor; otherwise the
+// character at it. 1 when an odd run of backslashes stands just before it.
+int16_t IsEscaped(int16_t direction);
+
+}  // namespace ornix

@@ -1,0 +1,123 @@
+#include "cli/module.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <climits>
+#include <cstdlib>
+
+#include "platform/profile.h"
+
+namespace ornix::cli {
+namespace {
+
+constexpr const char* ModuleFile = "ornix.so";
+constexpr const char* InstalledModuleDir = "/../lib/ornix/";
+constexpr const char* PrototypeReturnType = "void ";
+constexpr int DefaultTabSize = 8;
+
+std::string ProgramDirectory() {
+  char path[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (n <= 0) return ".";
+  path[n] = '\0';
+  std::string dir(path);
+  size_t slash = dir.rfind('/');
+  return slash == std::string::npos ? "." : dir.substr(0, slash);
+}
+
+std::string ModulePath() {
+  if (const char* override = std::getenv("ORNIX_MODULE"); override != nullptr && *override)
+    return override;
+  std::string dir = ProgramDirectory();
+  std::string beside = dir + "/" + ModuleFile;
+  if (access(beside.c_str(), R_OK) == 0) return beside;
+  std::string installed = dir + InstalledModuleDir + ModuleFile;
+  if (access(installed.c_str(), R_OK) == 0) return installed;
+  return beside;
+}
+
+std::string Lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string Upper(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string NameOf(const std::string& prototype) {
+  std::string_view name = prototype;
+  if (name.substr(0, 5) == PrototypeReturnType) name.remove_prefix(5);
+  return std::string(name);
+}
+
+}  // namespace
+
+std::unique_ptr<Module> Module::Load(editor::Editor& registrar, std::string* error) {
+  std::string path = ModulePath();
+  // Loading runs the module's start-up (which reads and writes its profile).
+  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) {
+    const char* why = dlerror();
+    *error = "cannot load module '" + path + "': " + (why ? why : "unknown error");
+    return nullptr;
+  }
+  auto init = reinterpret_cast<int16_t (*)()>(dlsym(handle, "_INIT"));
+  if (init == nullptr) {
+    *error = "cannot load module '" + path + "': it exports no _INIT";
+    dlclose(handle);
+    return nullptr;
+  }
+  std::unique_ptr<Module> module(new Module());
+  module->handle_ = handle;
+  std::string name = path.substr(path.rfind('/') + 1);
+  if (size_t dot = name.find('.'); dot != std::string::npos) name.resize(dot);
+  module->profilePath_ = platform::ProfileDirectory() + "/" + name + ".INI";
+  editor::Editor* previous = editor::CurrentEditor();
+  editor::SetCurrentEditor(&registrar);
+  size_t before = registrar.registered.size();
+  init();
+  module->registered_.assign(registrar.registered.begin() + static_cast<long>(before),
+                             registrar.registered.end());
+  editor::SetCurrentEditor(previous);
+  return module;
+}
+
+Module::~Module() {
+  // The module stays loaded for the life of the process: its start-up object
+  // and the host's view of its entry points must outlive any caller.
+}
+
+Module::Entry Module::Find(std::string_view name) const {
+  std::string wanted = Lower(name);
+  for (const std::string& prototype : registered_) {
+    std::string registeredName = NameOf(prototype);
+    if (Lower(registeredName) != wanted) continue;
+    return reinterpret_cast<Entry>(dlsym(handle_, Upper(registeredName).c_str()));
+  }
+  return nullptr;
+}
+
+std::vector<std::string> Module::CommandNames() const {
+  std::vector<std::string> names;
+  for (const std::string& prototype : registered_) names.push_back(NameOf(prototype));
+  return names;
+}
+
+std::string Module::ProfileWriteError() const {
+  auto query = reinterpret_cast<const char* (*)()>(dlsym(handle_, "OrnixProfileWriteError"));
+  if (query == nullptr) return {};
+  const char* message = query();
+  return message ? message : "";
+}
+
+int Module::ReadTabSize() const {
+  return platform::GetPrivateProfileInt("ORNIX_INDENTER", "TabSize", DefaultTabSize, profilePath_);
+}
+
+}  // namespace ornix::cli

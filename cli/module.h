@@ -1,0 +1,47 @@
+// Loads the library module the way a host does: the loader binds the host
+// operations this program exports, the module's start-up runs, then _INIT
+// registers the commands with the current editor.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "editor/editor.h"
+
+namespace ornix::cli {
+
+class Module {
+ public:
+  using Entry = void (*)();
+
+  // Loads ornix.so from beside this program ($ORNIX_MODULE overrides the
+  // path) and calls _INIT with registrar as the current editor. nullptr with
+  // *error set ("cannot load module '...': ...") on failure.
+  static std::unique_ptr<Module> Load(editor::Editor& registrar, std::string* error);
+  ~Module();
+
+  // The entry point serving a registered command name, any letter case
+  // ("ORX_DoCIndent" or "orx_docindent"); nullptr when the name was not
+  // registered or the module exports no such entry point.
+  Entry Find(std::string_view name) const;
+  // The registered prototypes, in registration order.
+  const std::vector<std::string>& Registered() const { return registered_; }
+  // The registered command names ("ORX_DoCIndent"), in registration order.
+  std::vector<std::string> CommandNames() const;
+  // The last failed profile write's message, empty when none failed.
+  std::string ProfileWriteError() const;
+  // The profile file the module uses and the TabSize it holds (8 when
+  // unreadable), as the host reads it.
+  std::string ProfilePath() const { return profilePath_; }
+  int ReadTabSize() const;
+
+ private:
+  Module() = default;
+  void* handle_ = nullptr;
+  std::vector<std::string> registered_;
+  std::string profilePath_;
+};
+
+}  // namespace ornix::cli

@@ -1,0 +1,158 @@
+#include "cli/source_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <iterator>
+
+namespace ornix::cli {
+namespace {
+
+constexpr size_t ReadChunk = 1 << 16;
+
+bool ReadAll(int fd, std::string* out, int* savedErrno) {
+  char chunk[ReadChunk];
+  for (;;) {
+    ssize_t n = read(fd, chunk, sizeof chunk);
+    if (n == 0) return true;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      *savedErrno = errno;
+      return false;
+    }
+    out->append(chunk, static_cast<size_t>(n));
+  }
+}
+
+std::string Quoted(const std::string& path) { return "'" + path + "'"; }
+
+}  // namespace
+
+bool ReadSource(const std::string& path, SourceFile* file, std::string* error) {
+  std::string raw;
+  int savedErrno = 0;
+  std::string name = path == "-" ? "<stdin>" : path;
+  if (path == "-") {
+    if (!ReadAll(STDIN_FILENO, &raw, &savedErrno)) {
+      *error = "cannot read " + Quoted(name) + ": " + std::strerror(savedErrno);
+      return false;
+    }
+  } else {
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0) {
+      *error = "cannot read " + Quoted(name) + ": " + std::strerror(errno);
+      return false;
+    }
+    if (S_ISDIR(info.st_mode)) {
+      *error = "cannot read " + Quoted(name) + ": " + std::strerror(EISDIR);
+      return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
+      *error = "cannot read " + Quoted(name) + ": not a regular file";
+      return false;
+    }
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+      *error = "cannot read " + Quoted(name) + ": " + std::strerror(errno);
+      return false;
+    }
+    struct stat opened;
+    if (fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+      close(fd);
+      *error = "cannot read " + Quoted(name) + ": not a regular file";
+      return false;
+    }
+    bool ok = ReadAll(fd, &raw, &savedErrno);
+    close(fd);
+    if (!ok) {
+      *error = "cannot read " + Quoted(name) + ": " + std::strerror(savedErrno);
+      return false;
+    }
+  }
+  if (raw.find('\0') != std::string::npos) {
+    *error = "cannot read " + Quoted(name) + ": binary file (it holds a NUL byte)";
+    return false;
+  }
+  // CRLF only when every line break is one; anything else is kept byte for byte.
+  size_t breaks = 0, crlfBreaks = 0;
+  for (size_t i = 0; i < raw.size(); ++i) {
+    if (raw[i] != '\n') continue;
+    ++breaks;
+    if (i > 0 && raw[i - 1] == '\r') ++crlfBreaks;
+  }
+  file->crlf = breaks > 0 && breaks == crlfBreaks;
+  if (file->crlf) {
+    file->text.clear();
+    file->text.reserve(raw.size() - breaks);
+    for (size_t i = 0; i < raw.size(); ++i) {
+      if (raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') continue;
+      file->text.push_back(raw[i]);
+    }
+  } else {
+    file->text = std::move(raw);
+  }
+  return true;
+}
+
+std::string DiskText(std::string_view text, bool crlf) {
+  if (!crlf) return std::string(text);
+  std::string out;
+  out.reserve(text.size() + text.size() / 16);
+  for (char c : text) {
+    if (c == '\n') out.push_back('\r');
+    out.push_back(c);
+  }
+  return out;
+}
+
+bool ReplaceFileAtomically(const std::string& path, std::string_view contents, std::string* error) {
+  auto fail = [&](const std::string& cause) {
+    *error = "cannot write " + Quoted(path) + ": " + cause;
+    return false;
+  };
+  char resolved[PATH_MAX];
+  if (realpath(path.c_str(), resolved) == nullptr) return fail(std::strerror(errno));
+  std::string target = resolved;
+  struct stat info;
+  if (stat(target.c_str(), &info) != 0) return fail(std::strerror(errno));
+  std::string temporary = target + ".ornix." + std::to_string(getpid()) + ".tmp";
+  int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return fail(std::strerror(errno));
+  size_t written = 0;
+  while (written < contents.size()) {
+    ssize_t n = write(fd, contents.data() + written, contents.size() - written);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int saved = errno;
+      close(fd);
+      unlink(temporary.c_str());
+      return fail(std::strerror(saved));
+    }
+    written += static_cast<size_t>(n);
+  }
+  if (fchmod(fd, info.st_mode & 07777) != 0 || fsync(fd) != 0) {
+    int saved = errno;
+    close(fd);
+    unlink(temporary.c_str());
+    return fail(std::strerror(saved));
+  }
+  if (close(fd) != 0) {
+    int saved = errno;
+    unlink(temporary.c_str());
+    return fail(std::strerror(saved));
+  }
+  if (rename(temporary.c_str(), target.c_str()) != 0) {
+    int saved = errno;
+    unlink(temporary.c_str());
+    return fail(std::strerror(saved));
+  }
+  return true;
+}
+
+}  // namespace ornix::cli

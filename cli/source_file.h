@@ -1,0 +1,29 @@
+// Reading and writing the C files the CLI works on.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace ornix::cli {
+
+struct SourceFile {
+  std::string text;   // as the library sees it: CRLF shown as bare line breaks
+  bool crlf = false;  // every line break was CRLF; written back that way
+};
+
+// Reads path ("-" for standard input). Refuses directories, FIFOs and other
+// files that are not regular (from their type, before opening), and files
+// holding a NUL byte. On failure returns false with *error set to
+// "cannot read 'PATH': CAUSE".
+bool ReadSource(const std::string& path, SourceFile* file, std::string* error);
+
+// The text as it goes back to disk.
+std::string DiskText(std::string_view text, bool crlf);
+
+// Replaces the file at path (following a symbolic link to its target, which
+// keeps the link) atomically: written beside the target under a unique name,
+// its mode kept, then renamed over it. On failure the original is untouched
+// and *error is "cannot write 'PATH': CAUSE".
+bool ReplaceFileAtomically(const std::string& path, std::string_view contents, std::string* error);
+
+}  // namespace ornix::cli

@@ -1,0 +1,136 @@
+#include "editor/gap_buffer.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace ornix::editor {
+namespace {
+
+// The gap a buffer starts with and the least it grows by: enough for a run
+// of typed characters or indentations before the array is reallocated.
+constexpr size_t MinGapLength = 4096;
+
+}  // namespace
+
+GapBuffer::GapBuffer(std::string_view text) : data_(text.size() + MinGapLength) {
+  std::copy(text.begin(), text.end(), data_.begin());
+  gapStart_ = text.size();
+  gapEnd_ = data_.size();
+}
+
+void GapBuffer::MoveGap(size_t offset) {
+  if (offset < gapStart_) {
+    size_t moved = gapStart_ - offset;
+    std::memmove(data_.data() + gapEnd_ - moved, data_.data() + offset, moved);
+    gapStart_ -= moved;
+    gapEnd_ -= moved;
+  } else if (offset > gapStart_) {
+    size_t moved = offset - gapStart_;
+    std::memmove(data_.data() + gapStart_, data_.data() + gapEnd_, moved);
+    gapStart_ += moved;
+    gapEnd_ += moved;
+  }
+}
+
+void GapBuffer::Reserve(size_t extra) {
+  if (GapLength() >= extra) return;
+  // Grow geometrically so that a long run of inserts copies the text only a
+  // logarithmic number of times.
+  size_t size = Size();
+  size_t gap = std::max({extra, MinGapLength, size / 2});
+  std::vector<char> grown(size + gap);
+  std::copy(data_.begin(), data_.begin() + gapStart_, grown.begin());
+  std::copy(data_.begin() + gapEnd_, data_.end(), grown.begin() + gapStart_ + gap);
+  data_.swap(grown);
+  gapEnd_ = gapStart_ + gap;
+}
+
+void GapBuffer::Insert(size_t offset, std::string_view text) {
+  if (text.empty()) return;
+  offset = std::min(offset, Size());
+  MoveGap(offset);
+  Reserve(text.size());
+  std::copy(text.begin(), text.end(), data_.begin() + gapStart_);
+  gapStart_ += text.size();
+}
+
+size_t GapBuffer::Erase(size_t offset, size_t count) {
+  offset = std::min(offset, Size());
+  count = std::min(count, Size() - offset);
+  if (count == 0) return 0;
+  MoveGap(offset);
+  gapEnd_ += count;
+  return count;
+}
+
+std::string GapBuffer::Copy(size_t begin, size_t end) const {
+  end = std::min(end, Size());
+  if (begin >= end) return {};
+  std::string text;
+  text.reserve(end - begin);
+  if (begin < gapStart_) {
+    text.append(data_.data() + begin, std::min(end, gapStart_) - begin);
+  }
+  if (end > gapStart_) {
+    size_t from = std::max(begin, gapStart_);
+    text.append(data_.data() + from + GapLength(), end - from);
+  }
+  return text;
+}
+
+std::string_view GapBuffer::From(size_t begin) {
+  begin = std::min(begin, Size());
+  if (gapStart_ > begin && gapStart_ < Size()) MoveGap(begin);
+  size_t at = begin < gapStart_ ? begin : begin + GapLength();
+  return {data_.data() + at, Size() - begin};
+}
+
+std::string_view GapBuffer::Before(size_t end) {
+  end = std::min(end, Size());
+  if (gapStart_ > 0 && gapStart_ < end) MoveGap(end);
+  size_t at = end <= gapStart_ ? 0 : GapLength();
+  return {data_.data() + at, end};
+}
+
+size_t GapBuffer::FindForward(char byte, size_t from) const {
+  size_t size = Size();
+  if (from >= size) return size;
+  if (from < gapStart_) {
+    const void* hit = std::memchr(data_.data() + from, byte, gapStart_ - from);
+    if (hit) return static_cast<const char*>(hit) - data_.data();
+    from = gapStart_;
+  }
+  const char* tail = data_.data() + GapLength();
+  const void* hit = std::memchr(tail + from, byte, size - from);
+  return hit ? static_cast<size_t>(static_cast<const char*>(hit) - tail) : size;
+}
+
+size_t GapBuffer::FindBackward(char byte, size_t before) const {
+  before = std::min(before, Size());
+  if (before > gapStart_) {
+    const char* tail = data_.data() + GapLength();
+    const void* hit = memrchr(tail + gapStart_, byte, before - gapStart_);
+    if (hit) return static_cast<const char*>(hit) - tail;
+    before = gapStart_;
+  }
+  if (before == 0) return npos;
+  const void* hit = memrchr(data_.data(), byte, before);
+  return hit ? static_cast<size_t>(static_cast<const char*>(hit) - data_.data()) : npos;
+}
+
+size_t GapBuffer::Count(char byte, size_t begin, size_t end) const {
+  end = std::min(end, Size());
+  if (begin >= end) return 0;
+  size_t count = 0;
+  if (begin < gapStart_) {
+    const char* first = data_.data();
+    count += std::count(first + begin, first + std::min(end, gapStart_), byte);
+  }
+  if (end > gapStart_) {
+    const char* tail = data_.data() + GapLength();
+    count += std::count(tail + std::max(begin, gapStart_), tail + end, byte);
+  }
+  return count;
+}
+
+}  // namespace ornix::editor

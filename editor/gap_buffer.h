@@ -1,0 +1,63 @@
+// The editor's text: a byte array with one gap at the last edit, so that an
+// edit costs the distance from the previous edit rather than the size of the
+// file. A search asks for one side of the text as a contiguous view (From,
+// Before), which moves the gap out of the way instead of copying the text.
+// Covered by tests/editor/gap_buffer_test.cc.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ornix::editor {
+
+class GapBuffer {
+ public:
+  GapBuffer() = default;
+  explicit GapBuffer(std::string_view text);
+
+  size_t Size() const { return data_.size() - GapLength(); }
+  // The byte at offset; offset must be below Size().
+  char At(size_t offset) const {
+    return data_[offset < gapStart_ ? offset : offset + GapLength()];
+  }
+
+  // Inserts text before the byte at offset (offset <= Size()).
+  void Insert(size_t offset, std::string_view text);
+  // Erases up to count bytes from offset (offset <= Size()); returns how many
+  // were erased.
+  size_t Erase(size_t offset, size_t count);
+
+  std::string Text() const { return Copy(0, Size()); }
+  // The bytes begin..end (clamped to the text).
+  std::string Copy(size_t begin, size_t end) const;
+
+  // The bytes from begin to the end as one view, valid until the next edit
+  // or view; moves the gap to begin when it lies inside that range.
+  std::string_view From(size_t begin);
+  // The bytes before end as one view, valid until the next edit or view;
+  // moves the gap to end when it lies inside that range.
+  std::string_view Before(size_t end);
+
+  // The offset of the first byte equal to byte at or after from, or Size().
+  size_t FindForward(char byte, size_t from) const;
+  // The offset of the last byte equal to byte before `before`, or npos.
+  size_t FindBackward(char byte, size_t before) const;
+  // How many bytes equal to byte lie in begin..end.
+  size_t Count(char byte, size_t begin, size_t end) const;
+
+  static constexpr size_t npos = std::string_view::npos;
+
+ private:
+  size_t GapLength() const { return gapEnd_ - gapStart_; }
+  void MoveGap(size_t offset);
+  // Makes the gap hold at least extra bytes.
+  void Reserve(size_t extra);
+
+  std::vector<char> data_;
+  size_t gapStart_ = 0;
+  size_t gapEnd_ = 0;
+};
+
+}  // namespace ornix::editor

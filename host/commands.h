@@ -1,0 +1,33 @@
+// The module's exported entry points. The host calls _INIT once after
+// loading, then a command's entry point (its registered name in upper case)
+// whenever the user invokes it. No entry point throws.
+#pragma once
+
+#include <cstdint>
+
+#include "host/exports.h"
+
+// Fills IndentRun and registers the twelve command prototypes; returns what
+// the last registration returned.
+ORNIX_EXPORT int16_t OrnixInit() noexcept __asm__("_INIT");
+
+// Indentation.
+ORNIX_EXPORT void ORX_DOCINDENT() noexcept;
+ORNIX_EXPORT void ORX_DOCNEWLINE() noexcept;
+ORNIX_EXPORT void ORX_COPEN() noexcept;
+ORNIX_EXPORT void ORX_CCLOSE() noexcept;
+ORNIX_EXPORT void ORX_INDENTFUNCTION() noexcept;
+// Navigation.
+ORNIX_EXPORT void ORX_FORWARDCEXP() noexcept;
+ORNIX_EXPORT void ORX_BACKWARDCEXP() noexcept;
+ORNIX_EXPORT void ORX_KILLCEXP() noexcept;
+ORNIX_EXPORT void ORX_STARTOFDEFUN() noexcept;
+ORNIX_EXPORT void ORX_ENDOFDEFUN() noexcept;
+ORNIX_EXPORT void ORX_UPLEVEL() noexcept;
+// Configuration.
+ORNIX_EXPORT void ORX_CONFIGURE() noexcept;
+
+// The message of the last profile write that failed, or nullptr. Outside the
+// ordinal table: lets a host tell the user that a confirmed change was not
+// saved.
+ORNIX_EXPORT const char* OrnixProfileWriteError() noexcept;

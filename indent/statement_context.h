@@ -1,0 +1,37 @@
+// Backward searches from a line for the piece of C text that decides its
+// indentation: where a continued statement begins, the "do" of a closing
+// "while", the "if" of an "else", and the column of a comment's inner line.
+#pragma once
+
+#include <cstdint>
+
+#include "host/host_editor.h"
+
+namespace ornix {
+
+// From the end of a statement's text, moves the cursor to the first
+// non-blank character of the line where that statement begins; a trailing
+// parenthesized group or string is passed first, so a condition split over
+// lines counts from its first line. Never stops at or before limit (the
+// block's open brace): the cursor then goes just after it, past blanks.
+void BackwardToContinuedStart(BufferOffset limit);
+
+// Called with the cursor on the "w" of a line's leading "while". Returns 1
+// with the cursor on the "do" that the "while" closes; 0 with the cursor
+// back where it was when the "while" begins a loop of its own. The search
+// stops at a statement boundary, an open brace, the buffer start or limit.
+int16_t FindMatchingDo(BufferOffset limit);
+
+// Called with the cursor on the "e" of a line's leading "else". Leaves the
+// cursor on the matching "if" (nested else/if pairs counted), at limit (a
+// negative limit counts as 0), at the buffer start, or, after showing
+// SyntaxErrorMessage, where the backward scan could go no further.
+void FindMatchingIf(BufferOffset limit);
+
+// The 0-based column for a line inside a block comment: that of the nearest
+// non-blank line above, one more when that line begins with "/*" so that
+// the comment's inner lines line up with its star. 0 on the buffer's first
+// line. The cursor is unchanged.
+int16_t CommentIndentation();
+
+}  // namespace ornix

@@ -1,0 +1,265 @@
+#include "platform/profile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string_view>
+#include <vector>
+
+namespace ornix::platform {
+namespace {
+
+constexpr int ProfileIntMin = INT16_MIN;
+constexpr int ProfileIntMax = INT16_MAX;
+
+std::string lastWriteError;
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+std::string_view Trim(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
+    text.remove_suffix(1);
+  return text;
+}
+
+// One line of the file, without its line break.
+struct ProfileLine {
+  std::string_view text;
+  size_t start;  // offset of the line in the file
+  size_t end;    // offset just past its line break
+};
+
+std::vector<ProfileLine> SplitLines(std::string_view file) {
+  std::vector<ProfileLine> lines;
+  size_t start = 0;
+  while (start < file.size()) {
+    size_t newline = file.find('\n', start);
+    size_t end = newline == std::string_view::npos ? file.size() : newline + 1;
+    size_t textEnd = newline == std::string_view::npos ? file.size() : newline;
+    lines.push_back({file.substr(start, textEnd - start), start, end});
+    start = end;
+  }
+  return lines;
+}
+
+// The section name of a "[name]" line, or nullopt-like empty with false.
+bool SectionName(std::string_view line, std::string_view* name) {
+  line = Trim(line);
+  if (line.size() < 2 || line.front() != '[') return false;
+  size_t close = line.find(']');
+  if (close == std::string_view::npos) return false;
+  *name = Trim(line.substr(1, close - 1));
+  return true;
+}
+
+// The key of a "key=value" line; false for comments and other lines.
+bool KeyOf(std::string_view line, std::string_view* key, std::string_view* value) {
+  std::string_view trimmed = Trim(line);
+  if (trimmed.empty() || trimmed.front() == ';' || trimmed.front() == '#') return false;
+  size_t equals = trimmed.find('=');
+  if (equals == std::string_view::npos) return false;
+  *key = Trim(trimmed.substr(0, equals));
+  *value = Trim(trimmed.substr(equals + 1));
+  return true;
+}
+
+bool ReadFile(const std::string& fileName, std::string* contents) {
+  std::ifstream in(fileName, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream buffer;
+  buffer << in.rdbuf();
+  *contents = buffer.str();
+  return true;
+}
+
+// Where a key's line lies, or where a missing key or section would go.
+struct KeyPlace {
+  bool sectionFound = false;
+  bool keyFound = false;
+  size_t keyStart = 0, keyEnd = 0;  // the key's line, with its line break
+  size_t insertAt = 0;              // after the section's last non-blank line
+  std::string_view value;
+  bool lineHasCr = false;
+};
+
+KeyPlace FindKey(std::string_view file, std::string_view section, std::string_view key) {
+  KeyPlace place;
+  bool inSection = false;
+  for (const ProfileLine& line : SplitLines(file)) {
+    std::string_view name;
+    if (SectionName(line.text, &name)) {
+      if (inSection) break;  // the section ended; a later duplicate is ignored
+      inSection = EqualNoCase(name, section);
+      if (inSection) {
+        place.sectionFound = true;
+        place.insertAt = line.end;
+      }
+      continue;
+    }
+    if (!inSection) continue;
+    if (!Trim(line.text).empty()) place.insertAt = line.end;
+    std::string_view lineKey, value;
+    if (!place.keyFound && KeyOf(line.text, &lineKey, &value) && EqualNoCase(lineKey, key)) {
+      place.keyFound = true;
+      place.keyStart = line.start;
+      place.keyEnd = line.end;
+      place.value = value;
+      place.lineHasCr = !line.text.empty() && line.text.back() == '\r';
+    }
+  }
+  return place;
+}
+
+bool MakeDirectories(const std::string& path, std::string* error) {
+  std::string partial;
+  std::stringstream parts(path);
+  std::string part;
+  if (!path.empty() && path.front() == '/') partial = "/";
+  while (std::getline(parts, part, '/')) {
+    if (part.empty()) continue;
+    partial += part;
+    if (mkdir(partial.c_str(), 0755) != 0 && errno != EEXIST) {
+      *error = std::strerror(errno);
+      return false;
+    }
+    struct stat info;
+    if (stat(partial.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+      *error = std::strerror(ENOTDIR);
+      return false;
+    }
+    partial += "/";
+  }
+  return true;
+}
+
+std::string DirectoryOf(const std::string& fileName) {
+  size_t slash = fileName.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return fileName.substr(0, slash);
+}
+
+// Writes contents beside fileName under a name unique to this process and
+// renames it over fileName, so readers see the old file or the new, never
+// half of one.
+bool ReplaceFile(const std::string& fileName, const std::string& contents, std::string* error) {
+  static std::atomic<unsigned> counter{0};
+  std::string directory = DirectoryOf(fileName);
+  if (!MakeDirectories(directory, error)) return false;
+  mode_t mode = 0644;
+  struct stat info;
+  if (stat(fileName.c_str(), &info) == 0) mode = info.st_mode & 07777;
+  std::string temporary = fileName + "." + std::to_string(getpid()) + "." +
+                          std::to_string(counter.fetch_add(1)) + ".tmp";
+  int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+  if (fd < 0) {
+    *error = std::strerror(errno);
+    return false;
+  }
+  size_t written = 0;
+  while (written < contents.size()) {
+    ssize_t n = write(fd, contents.data() + written, contents.size() - written);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      *error = std::strerror(errno);
+      close(fd);
+      unlink(temporary.c_str());
+      return false;
+    }
+    written += static_cast<size_t>(n);
+  }
+  if (fchmod(fd, mode) != 0 || close(fd) != 0) {
+    *error = std::strerror(errno);
+    unlink(temporary.c_str());
+    return false;
+  }
+  if (rename(temporary.c_str(), fileName.c_str()) != 0) {
+    *error = std::strerror(errno);
+    unlink(temporary.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int GetPrivateProfileInt(const char* section, const char* key, int defaultValue,
+                         const std::string& fileName) {
+  std::string file;
+  if (!ReadFile(fileName, &file)) return defaultValue;
+  KeyPlace place = FindKey(file, section, key);
+  if (!place.keyFound) return defaultValue;
+  std::string_view value = place.value;
+  bool negative = !value.empty() && value.front() == '-';
+  if (negative) value.remove_prefix(1);
+  if (value.empty() || value.front() < '0' || value.front() > '9') return defaultValue;
+  long long number = 0;
+  for (char c : value) {
+    if (c < '0' || c > '9') break;
+    number = number * 10 + (c - '0');
+    if (number > ProfileIntMax + 1LL) number = ProfileIntMax + 1LL;  // saturate
+  }
+  if (negative) number = -number;
+  if (number < ProfileIntMin) number = ProfileIntMin;
+  if (number > ProfileIntMax) number = ProfileIntMax;
+  return static_cast<int>(number);
+}
+
+bool WritePrivateProfileString(const char* section, const char* key, const char* value,
+                               const std::string& fileName) {
+  std::string file;
+  ReadFile(fileName, &file);  // a missing file is written anew
+  KeyPlace place = FindKey(file, section, key);
+  std::string updated;
+  if (place.keyFound) {
+    std::string line = std::string(key) + "=" + value + (place.lineHasCr ? "\r\n" : "\n");
+    if (place.keyEnd == file.size() && file.back() != '\n') line.resize(line.size() - 1 - place.lineHasCr);
+    updated = file.substr(0, place.keyStart) + line + file.substr(place.keyEnd);
+  } else if (place.sectionFound) {
+    std::string prefix = file.substr(0, place.insertAt);
+    if (!prefix.empty() && prefix.back() != '\n') prefix += '\n';
+    updated = prefix + key + "=" + value + "\n" + file.substr(place.insertAt);
+  } else {
+    updated = file;
+    if (!updated.empty() && updated.back() != '\n') updated += '\n';
+    updated += std::string("[") + section + "]\n" + key + "=" + value + "\n";
+  }
+  std::string error;
+  if (!ReplaceFile(fileName, updated, &error)) {
+    lastWriteError = "cannot write profile '" + fileName + "': " + error;
+    return false;
+  }
+  return true;
+}
+
+const std::string& LastProfileWriteError() { return lastWriteError; }
+void ClearProfileWriteError() { lastWriteError.clear(); }
+
+std::string ProfileDirectory() {
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  if (config != nullptr && config[0] == '/') return config;
+  const char* home = std::getenv("HOME");
+  std::string base = home != nullptr && home[0] != '\0' ? home : "/";
+  if (base.size() > 1 && base.back() == '/') base.pop_back();
+  return (base == "/" ? "" : base) + "/.config";
+}
+
+}  // namespace ornix::platform

@@ -1,0 +1,30 @@
+// Private-profile access over an INI text file. Section and key names match
+// without regard to letter case; every byte the write does not replace stays.
+#pragma once
+
+#include <string>
+
+namespace ornix::platform {
+
+// The key's leading integer (optional blanks, an optional minus sign, decimal
+// digits), clamped to the 16-bit range; defaultValue when the file, section
+// or key is missing or the value holds no digits.
+int GetPrivateProfileInt(const char* section, const char* key, int defaultValue,
+                         const std::string& fileName);
+
+// Replaces the key's line in place, appends a missing key at the end of its
+// section and a missing section at the end of the file. The file is replaced
+// atomically. Returns false on failure and records the failure's message for
+// LastProfileWriteError.
+bool WritePrivateProfileString(const char* section, const char* key, const char* value,
+                               const std::string& fileName);
+
+// The message of the last failed profile write, empty when none failed.
+const std::string& LastProfileWriteError();
+void ClearProfileWriteError();
+
+// The platform's directory for profile files: $XDG_CONFIG_HOME, or
+// $HOME/.config when that is unset, empty or not absolute.
+std::string ProfileDirectory();
+
+}  // namespace ornix::platform

@@ -1,0 +1,12 @@
+#pragma once
+
+namespace ornix {
+
+// Marks a line that can begin a top-level definition.
+constexpr const char* FunctionStartPattern = "^[{A-Za-z0-9$_]+[^A-Za-z0-9$_:]";
+
+// Moves the cursor to the start of the first line of the top-level
+// definition that encloses or precedes it, or to offset 0.
+void FindFunctionStart();
+
+}  // namespace ornix

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs every Debian package that any build, test or benchmark of ornix needs.
+# Safe to run again: apt-get skips what is already there.
+set -euo pipefail
+
+packages=(
+  build-essential cmake ninja-build pkg-config
+  libpcre2-dev nlohmann-json3-dev libcli11-dev libncurses-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  clang clang-format libclang-rt-14-dev
+  tmux neovim nodejs time
+)
+
+if [ "${1:-}" = "--with-kernel" ]; then
+  packages+=(linux-source-6.1 xz-utils vim-nox)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,123 @@
+#include "platform/profile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/support/temp_dir.h"
+
+namespace ornix::platform {
+namespace {
+
+using ornix::testing::ReadFileText;
+using ornix::testing::ScopedEnv;
+using ornix::testing::TempDir;
+using ornix::testing::WriteFileText;
+
+TEST(GetPrivateProfileInt, ReadsLeadingIntegerClampedToSixteenBits) {
+  struct Case {
+    const char* name;
+    const char* value;
+    int expected;
+  } cases[] = {
+      {"plain", "12", 12},
+      {"negative", "-2", -2},
+      {"trailing letters", "12abc", 12},
+      {"blanks around", "  7  ", 7},
+      {"no digits keeps the default", "abc", 99},
+      {"empty keeps the default", "", 99},
+      {"a lone minus keeps the default", "-", 99},
+      {"above the range", "70000", 32767},
+      {"below the range", "-70000", -32768},
+      {"huge", "99999999999999999999", 32767},
+  };
+  TempDir dir;
+  std::string file = dir.File("p.INI");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFileText(file, std::string("[S]\nK=") + c.value + "\n");
+    EXPECT_EQ(GetPrivateProfileInt("S", "K", 99, file), c.expected);
+  }
+}
+
+TEST(GetPrivateProfileInt, MissingFileSectionOrKeyGivesDefault) {
+  TempDir dir;
+  std::string file = dir.File("p.INI");
+  EXPECT_EQ(GetPrivateProfileInt("S", "K", 5, file), 5);
+  WriteFileText(file, "[Other]\nK=1\n[S]\nJ=2\n");
+  EXPECT_EQ(GetPrivateProfileInt("S", "K", 5, file), 5);
+  EXPECT_EQ(GetPrivateProfileInt("Missing", "J", 5, file), 5);
+}
+
+TEST(GetPrivateProfileInt, MatchesSectionAndKeyWithoutLetterCase) {
+  TempDir dir;
+  std::string file = dir.File("p.INI");
+  WriteFileText(file, "; comment\n[ornix_indenter]\r\ntabsize = 3\r\n");
+  EXPECT_EQ(GetPrivateProfileInt("ORNIX_INDENTER", "TabSize", 8, file), 3);
+}
+
+TEST(WritePrivateProfileString, ReplacesInPlaceAndKeepsEveryOtherByte) {
+  TempDir dir;
+  std::string file = dir.File("p.INI");
+  WriteFileText(file, "; mine\n[A]\nx=1\n\n[S]\n; note\nK=1\nL=2\n\n[B]\ny=2\n");
+  ASSERT_TRUE(WritePrivateProfileString("S", "K", "-4", file));
+  EXPECT_EQ(ReadFileText(file), "; mine\n[A]\nx=1\n\n[S]\n; note\nK=-4\nL=2\n\n[B]\ny=2\n");
+}
+
+TEST(WritePrivateProfileString, AppendsMissingKeyAtEndOfItsSection) {
+  TempDir dir;
+  std::string file = dir.File("p.INI");
+  WriteFileText(file, "[S]\nK=1\n\n[B]\ny=2");
+  ASSERT_TRUE(WritePrivateProfileString("S", "M", "3", file));
+  EXPECT_EQ(ReadFileText(file), "[S]\nK=1\nM=3\n\n[B]\ny=2");
+}
+
+TEST(WritePrivateProfileString, AppendsMissingSectionAtEndOfFile) {
+  TempDir dir;
+  std::string file = dir.File("p.INI");
+  WriteFileText(file, "[B]\ny=2");
+  ASSERT_TRUE(WritePrivateProfileString("S", "K", "1", file));
+  EXPECT_EQ(ReadFileText(file), "[B]\ny=2\n[S]\nK=1\n");
+}
+
+TEST(WritePrivateProfileString, CreatesFileAndDirectoryAndLeavesNoTemporary) {
+  TempDir dir;
+  std::string file = dir.File("deep/er/p.INI");
+  ASSERT_TRUE(WritePrivateProfileString("S", "K", "1", file));
+  EXPECT_EQ(ReadFileText(file), "[S]\nK=1\n");
+  int entries = 0;
+  for (auto& entry : std::filesystem::directory_iterator(dir.File("deep/er"))) {
+    (void)entry;
+    ++entries;
+  }
+  EXPECT_EQ(entries, 1);
+}
+
+// Root may write any file, so the failure comes from a directory that is a
+// regular file: no one can create a file beneath it.
+TEST(WritePrivateProfileString, FailureIsRecordedAndOldFileStays) {
+  TempDir dir;
+  WriteFileText(dir.File("plain"), "not a directory");
+  std::string file = dir.File("plain/p.INI");
+  ClearProfileWriteError();
+  EXPECT_FALSE(WritePrivateProfileString("S", "K", "1", file));
+  EXPECT_NE(LastProfileWriteError().find("cannot write profile '" + file + "'"), std::string::npos);
+  EXPECT_EQ(ReadFileText(dir.File("plain")), "not a directory");
+}
+
+TEST(ProfileDirectory, FollowsXdgConfigHomeThenHome) {
+  {
+    ScopedEnv xdg("XDG_CONFIG_HOME", "/tmp/cfg");
+    EXPECT_EQ(ProfileDirectory(), "/tmp/cfg");
+  }
+  ScopedEnv home("HOME", "/home/u");
+  for (const char* value : {"", "relative/dir"}) {
+    ScopedEnv xdg("XDG_CONFIG_HOME", value);
+    EXPECT_EQ(ProfileDirectory(), "/home/u/.config");
+  }
+  ScopedEnv unset("XDG_CONFIG_HOME", nullptr);
+  EXPECT_EQ(ProfileDirectory(), "/home/u/.config");
+}
+
+}  // namespace
+}  // namespace ornix::platform
