@@ -1,7 +1,7 @@
+#include "buffer/primitives.h"
+
 #include <cstdarg>
 #include <cstdio>
-
-#include "buffer/primitives.h"
 
 namespace ornix {
 

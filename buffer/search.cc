@@ -35,7 +35,9 @@ int16_t SearchRegex(int16_t direction, const char* pattern) {
   return Search(direction, pattern, SearchRegular);
 }
 
-int16_t SearchLiteral(int16_t direction, const char* text) { return Search(direction, text, 0); }
+int16_t SearchLiteral(int16_t direction, const char* text) {
+  return Search(direction, text, 0);
+}
 
 int16_t LookingAt(int16_t direction, const char* pattern) {
   const BufferOffset start = HostGetPosition();

@@ -18,7 +18,7 @@ constexpr std::string_view ConfigureCommand = "orx_configure";
 
 struct Step {
   enum Kind { Command, Type, Goto } kind;
-  std::string text;        // command name or bytes to type
+  std::string text;  // command name or bytes to type
   BufferOffset offset = NoOffset;
   int32_t line = 0, column = 0;  // goto:LINE:COL when line > 0
   Module::Entry entry = nullptr;
@@ -59,9 +59,12 @@ bool DecodeTyping(std::string_view text, std::string* out, std::string* error) {
       return false;
     }
     char next = text[++i];
-    if (next == 'n') out->push_back('\n');
-    else if (next == 't') out->push_back('\t');
-    else if (next == '\\') out->push_back('\\');
+    if (next == 'n')
+      out->push_back('\n');
+    else if (next == 't')
+      out->push_back('\t');
+    else if (next == '\\')
+      out->push_back('\\');
     else {
       *error = std::string("unknown escape '\\") + next + "'";
       return false;
@@ -158,7 +161,8 @@ int RunRun(int argc, char** argv) {
   for (Step& step : steps) {
     if (step.kind != Step::Command) continue;
     std::string lower;
-    for (char c : step.text) lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    for (char c : step.text)
+      lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
     if (lower == ConfigureCommand)
       return Fail("run: " + step.text + " is not available here (use 'ornix configure')");
     step.entry = module->Find(step.text);
@@ -191,14 +195,16 @@ int RunRun(int argc, char** argv) {
         for (char c : step.text) TOLMAR_28(static_cast<int16_t>(static_cast<unsigned char>(c)));
         break;
       case Step::Goto:
-        if (!MoveTo(editor, step)) return Fail("run: step '" + stepArgs[i] + "' is outside the text");
+        if (!MoveTo(editor, step))
+          return Fail("run: step '" + stepArgs[i] + "' is outside the text");
         break;
     }
   }
   editor::SetCurrentEditor(nullptr);
 
   if (json) {
-    std::cout << Report(editor, source.crlf).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
+    std::cout << Report(editor, source.crlf)
+                     .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
               << "\n";
     return ExitDone;
   }

@@ -30,7 +30,9 @@ bool ReadAll(int fd, std::string* out, int* savedErrno) {
   }
 }
 
-std::string Quoted(const std::string& path) { return "'" + path + "'"; }
+std::string Quoted(const std::string& path) {
+  return "'" + path + "'";
+}
 
 }  // namespace
 

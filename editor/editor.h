@@ -6,6 +6,7 @@
 // call into the library.
 #pragma once
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -17,6 +18,8 @@
 
 namespace ornix::editor {
 
+constexpr int16_t MaxOffsetInLine = INT16_MAX;
+
 // A TOLSTART notification as the host received it.
 struct Notification {
   int number;  // 82 or 282
@@ -25,6 +28,10 @@ struct Notification {
 
 class Editor {
  public:
+  // The largest text a BufferOffset can address; longer texts and inserts
+  // beyond it are cut there.
+  static constexpr BufferOffset MaxSize = INT32_MAX;
+
   explicit Editor(std::string_view text = {});
 
   // The text as the library sees it (line breaks are character 10).
@@ -37,22 +44,36 @@ class Editor {
   // Clamped to 0..Size().
   void SetCursor(BufferOffset offset);
 
-  // Edits at the cursor, keeping saved positions on their characters.
+  // Edits at the cursor, keeping saved positions on their characters: text
+  // inserted at or before a saved position moves it along; deleting its
+  // character moves it to the start of the deleted text. Insert leaves the
+  // cursor after the text; Delete removes up to count characters (none when
+  // count is below 1) and leaves the cursor where it was.
   void Insert(std::string_view text);
   void Delete(int32_t count);
 
   // The operations of the host interface, one for one.
+  // Moves return 1, or 0 without moving when the move is impossible.
   int32_t Column() const;  // 1-based; a UTF-8 character counts once, a tab to its stop
   int32_t Line() const;    // 1-based
+  // Bytes from the line's start, 0 exactly there, at most MaxOffsetInLine.
   int16_t OffsetInLine() const;
+  // Onto the line break (or the end); 0 when already there.
   int16_t LineEnd();
   void LineStart();
+  // count lines down (up), keeping the offset within the line as far as
+  // the target line is long; a negative count goes the other way.
   int16_t LineDown(int32_t count);
   int16_t LineUp(int32_t count);
+  // count characters; a negative count goes the other way.
   int16_t CharRight(int32_t count);
   int16_t CharLeft(int32_t count);
   void SavePosition();
+  // Pops into the cursor; on an empty stack only counts unbalancedRestores.
   void RestorePosition();
+  // HostSearch (editor/search.h): when found the cursor stands on the
+  // match's first character and record[0] (when record is not null) holds
+  // its length; otherwise nothing changes.
   int16_t Search(const char* pattern, int32_t flags, int32_t* record);
 
   // 1-based line and 1-based character column of an offset (a UTF-8
@@ -62,6 +83,13 @@ class Editor {
 
   size_t SavedDepth() const { return saved_.size(); }
 
+  // Charges one host operation against stepBudget: false, with
+  // budgetExhausted set, once the budget is spent. The numbered operations
+  // call it first; after exhaustion they refuse every search and move, and
+  // read every character as 0 (as at the end of the text), so that a
+  // runaway loop in the library comes to an end.
+  bool Spend();
+
   // What the host shows, records and reports.
   std::vector<std::string> messages;
   std::vector<std::string> errors;
@@ -70,11 +98,28 @@ class Editor {
   int16_t bufferFlags = BufferFlagReindent;
   int32_t tabSize = 8;
   BufferOffset probe = NoOffset;
+  // Host operations left before the budget is spent; negative: unlimited.
+  int64_t stepBudget = -1;
+  bool budgetExhausted = false;
+  // RestorePosition calls that found the position stack empty.
+  int unbalancedRestores = 0;
 
  private:
   GapBuffer text_;
   BufferOffset cursor_ = 0;
   std::vector<BufferOffset> saved_;
+  // Line() counts line breaks from the last place it measured, which edits
+  // before that place keep up to date.
+  mutable BufferOffset lineMarkOffset_ = 0;
+  mutable int32_t lineMarkLine_ = 1;
+
+  // The bytes of the character at offset: a whole UTF-8 sequence, else 1.
+  BufferOffset CharacterLength(BufferOffset offset) const;
+  int32_t LineOf(BufferOffset offset) const;
+  BufferOffset LineStartOf(BufferOffset offset) const;
+  BufferOffset LineEndOf(BufferOffset offset) const;
+  int16_t MoveLines(int64_t count);
+  int16_t MoveChars(int64_t count);
 };
 
 // The editor the numbered host operations act on; nullptr before any.

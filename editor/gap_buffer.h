@@ -19,9 +19,7 @@ class GapBuffer {
 
   size_t Size() const { return data_.size() - GapLength(); }
   // The byte at offset; offset must be below Size().
-  char At(size_t offset) const {
-    return data_[offset < gapStart_ ? offset : offset + GapLength()];
-  }
+  char At(size_t offset) const { return data_[offset < gapStart_ ? offset : offset + GapLength()]; }
 
   // Inserts text before the byte at offset (offset <= Size()).
   void Insert(size_t offset, std::string_view text);

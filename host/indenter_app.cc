@@ -4,21 +4,23 @@
 
 namespace ornix {
 namespace {
-constexpr const char* AppName = "ornix.dll";
-constexpr uint32_t DialogBackground = 0xC0C0C0;  // light grey
-constexpr uint32_t DialogText = 0x000000;        // black
+constexpr const char* IndenterAppName = "ornix.dll";
+constexpr uint32_t LightGrey = 0xC0C0C0;
+constexpr uint32_t Black = 0x000000;
 }  // namespace
 
-IndenterApp::IndenterApp() : platform::Application(AppName) {}
+IndenterApp::IndenterApp() : platform::Application(IndenterAppName) {}
 
 bool IndenterApp::InitInstance() {
-  SetDialogBkColor(DialogBackground, DialogText);
+  SetDialogBkColor(LightGrey, Black);
   LoadSettings(*this);
   SaveSettings();  // every key reaches the profile at once
   return true;
 }
 
-int IndenterApp::ExitInstance() { return platform::Application::ExitInstance(); }
+int IndenterApp::ExitInstance() {
+  return platform::Application::ExitInstance();
+}
 
 int16_t IndenterApp::SaveSettings() {
   WriteSettings(*this);

@@ -10,14 +10,20 @@ Application* theApplication = nullptr;
 constexpr const char* ProfileExtension = ".INI";
 }  // namespace
 
-Application::Application(const char* appName) : appName_(appName) { theApplication = this; }
+Application::Application(const char* appName) : appName_(appName) {
+  theApplication = this;
+}
 
 Application::~Application() {
   if (theApplication == this) theApplication = nullptr;
 }
 
-bool Application::InitInstance() { return true; }
-int Application::ExitInstance() { return 0; }
+bool Application::InitInstance() {
+  return true;
+}
+int Application::ExitInstance() {
+  return 0;
+}
 
 int Application::GetProfileInt(const char* section, const char* key, int defaultValue) {
   return GetPrivateProfileInt(section, key, defaultValue, profilePath_);
@@ -35,7 +41,8 @@ void Application::SetDialogBkColor(uint32_t background, uint32_t text) {
 
 bool Application::RunLibraryEntry(const std::string& moduleFile) {
   std::string_view name = moduleFile;
-  if (size_t slash = name.rfind('/'); slash != std::string_view::npos) name.remove_prefix(slash + 1);
+  if (size_t slash = name.rfind('/'); slash != std::string_view::npos)
+    name.remove_prefix(slash + 1);
   if (size_t dot = name.find('.'); dot != std::string_view::npos) name = name.substr(0, dot);
   profilePath_ = ProfileDirectory() + "/" + std::string(name) + ProfileExtension;
   if (InitInstance()) return true;
@@ -43,6 +50,8 @@ bool Application::RunLibraryEntry(const std::string& moduleFile) {
   return false;
 }
 
-Application* CurrentApplication() { return theApplication; }
+Application* CurrentApplication() {
+  return theApplication;
+}
 
 }  // namespace ornix::platform

@@ -231,7 +231,8 @@ bool WritePrivateProfileString(const char* section, const char* key, const char*
   std::string updated;
   if (place.keyFound) {
     std::string line = std::string(key) + "=" + value + (place.lineHasCr ? "\r\n" : "\n");
-    if (place.keyEnd == file.size() && file.back() != '\n') line.resize(line.size() - 1 - place.lineHasCr);
+    if (place.keyEnd == file.size() && file.back() != '\n')
+      line.resize(line.size() - 1 - place.lineHasCr);
     updated = file.substr(0, place.keyStart) + line + file.substr(place.keyEnd);
   } else if (place.sectionFound) {
     std::string prefix = file.substr(0, place.insertAt);
@@ -250,8 +251,12 @@ bool WritePrivateProfileString(const char* section, const char* key, const char*
   return true;
 }
 
-const std::string& LastProfileWriteError() { return lastWriteError; }
-void ClearProfileWriteError() { lastWriteError.clear(); }
+const std::string& LastProfileWriteError() {
+  return lastWriteError;
+}
+void ClearProfileWriteError() {
+  lastWriteError.clear();
+}
 
 std::string ProfileDirectory() {
   const char* config = std::getenv("XDG_CONFIG_HOME");

@@ -60,9 +60,10 @@ TEST_F(StartUp, PartialProfileIsCompletedAndHandEditsElsewhereStay) {
 }
 
 TEST_F(StartUp, UnusualValuesAreReadAndWrittenBackAsTheyAre) {
-  WriteFileText(dir_.File("ornix.INI"),
-                "[ORNIX_INDENTER]\nLineCommentAlign=5\nTabSize=0\nCaseOffset=-4\nIndentLevel=70000\n"
-                "BraceOffset=x\n");
+  WriteFileText(
+      dir_.File("ornix.INI"),
+      "[ORNIX_INDENTER]\nLineCommentAlign=5\nTabSize=0\nCaseOffset=-4\nIndentLevel=70000\n"
+      "BraceOffset=x\n");
   ASSERT_TRUE(Start());
   EXPECT_EQ(indentSettings.LineCommentAlign, 5);
   EXPECT_EQ(indentSettings.TabSize, 0);
@@ -87,10 +88,10 @@ using Registration = testing::HostFixture;
 
 TEST_F(Registration, InitRegistersTwelvePrototypesInOrderAndFillsIndentRun) {
   const std::vector<std::string> expected = {
-      "void ORX_DoCIndent",    "void ORX_DoCNewline",   "void ORX_COpen",
-      "void ORX_CClose",       "void ORX_ForwardCexp",  "void ORX_BackwardCexp",
-      "void ORX_KillCexp",     "void ORX_StartOfDefun", "void ORX_EndOfDefun",
-      "void ORX_UpLevel",      "void ORX_IndentFunction", "void ORX_Configure"};
+      "void ORX_DoCIndent", "void ORX_DoCNewline",     "void ORX_COpen",
+      "void ORX_CClose",    "void ORX_ForwardCexp",    "void ORX_BackwardCexp",
+      "void ORX_KillCexp",  "void ORX_StartOfDefun",   "void ORX_EndOfDefun",
+      "void ORX_UpLevel",   "void ORX_IndentFunction", "void ORX_Configure"};
   EXPECT_EQ(OrnixInit(), 1);
   EXPECT_EQ(editor.registered, expected);
   EXPECT_EQ(std::string(IndentRun), std::string(20, '\t') + std::string(20, ' '));
@@ -110,7 +111,8 @@ TEST(ExportTable, EveryRegisteredCommandHasAnExportOfItsUpperCaseName) {
     for (char c : name) upper.push_back(static_cast<char>(toupper(c)));
     bool found = false;
     for (const ExportEntry& entry : ExportTable)
-      found = found || (entry.prototype && upper == entry.exportName && name == entry.prototype + 5);
+      found =
+          found || (entry.prototype && upper == entry.exportName && name == entry.prototype + 5);
     EXPECT_TRUE(found) << prototype;
   }
 }

@@ -17,7 +17,9 @@ HostFixture::HostFixture() {
   editor::SetCurrentEditor(&editor);
 }
 
-HostFixture::~HostFixture() { editor::SetCurrentEditor(nullptr); }
+HostFixture::~HostFixture() {
+  editor::SetCurrentEditor(nullptr);
+}
 
 void HostFixture::Load(std::string_view text, char marker) {
   std::string plain(text);

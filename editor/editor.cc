@@ -1,0 +1,280 @@
+#include "editor/editor.h"
+
+#include <algorithm>
+
+#include "editor/search.h"
+
+namespace ornix::editor {
+namespace {
+
+constexpr char LineBreak = '\n';
+constexpr char Tab = '\t';
+
+Editor* current = nullptr;
+
+bool IsContinuation(int16_t byte) {
+  return byte >= 0x80 && byte <= 0xBF;
+}
+
+}  // namespace
+
+void SetCurrentEditor(Editor* editor) {
+  current = editor;
+}
+Editor* CurrentEditor() {
+  return current;
+}
+
+Editor::Editor(std::string_view text)
+    : text_(text.substr(0, std::min<size_t>(text.size(), MaxSize))) {}
+
+std::string Editor::Text() const {
+  return text_.Text();
+}
+
+BufferOffset Editor::Size() const {
+  return static_cast<BufferOffset>(text_.Size());
+}
+
+int16_t Editor::At(BufferOffset offset) const {
+  if (offset < 0 || offset >= Size()) return 0;
+  return static_cast<unsigned char>(text_.At(static_cast<size_t>(offset)));
+}
+
+void Editor::SetCursor(BufferOffset offset) {
+  cursor_ = std::clamp(offset, 0, Size());
+}
+
+void Editor::Insert(std::string_view text) {
+  text = text.substr(0, std::min<size_t>(text.size(), MaxSize - Size()));
+  if (text.empty()) return;
+  auto length = static_cast<BufferOffset>(text.size());
+  BufferOffset at = cursor_;
+  if (at < lineMarkOffset_) {
+    lineMarkLine_ += static_cast<int32_t>(std::count(text.begin(), text.end(), LineBreak));
+    lineMarkOffset_ += length;
+  }
+  text_.Insert(static_cast<size_t>(at), text);
+  for (BufferOffset& saved : saved_) {
+    if (saved >= at) saved += length;
+  }
+  cursor_ = at + length;
+}
+
+void Editor::Delete(int32_t count) {
+  BufferOffset at = cursor_;
+  BufferOffset length = std::min(count, Size() - at);
+  if (length <= 0) return;
+  if (at < lineMarkOffset_) {
+    lineMarkLine_ -= static_cast<int32_t>(text_.Count(LineBreak, at, lineMarkOffset_));
+    lineMarkOffset_ = at;
+  }
+  text_.Erase(static_cast<size_t>(at), static_cast<size_t>(length));
+  for (BufferOffset& saved : saved_) {
+    if (saved >= at + length) {
+      saved -= length;
+    } else if (saved > at) {
+      saved = at;
+    }
+  }
+}
+
+BufferOffset Editor::CharacterLength(BufferOffset offset) const {
+  int16_t lead = At(offset);
+  // The continuation count and the range of the first continuation byte
+  // exclude overlong forms, surrogates and values past U+10FFFF.
+  int continuations = 0;
+  int16_t low = 0x80;
+  int16_t high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    continuations = 1;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    continuations = 2;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    continuations = 3;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 1;
+  }
+  int16_t second = At(offset + 1);
+  if (second < low || second > high) return 1;
+  for (int i = 2; i <= continuations; ++i) {
+    if (!IsContinuation(At(offset + i))) return 1;
+  }
+  return continuations + 1;
+}
+
+BufferOffset Editor::LineStartOf(BufferOffset offset) const {
+  size_t lineBreak = text_.FindBackward(LineBreak, static_cast<size_t>(offset));
+  return lineBreak == GapBuffer::npos ? 0 : static_cast<BufferOffset>(lineBreak) + 1;
+}
+
+BufferOffset Editor::LineEndOf(BufferOffset offset) const {
+  return static_cast<BufferOffset>(text_.FindForward(LineBreak, static_cast<size_t>(offset)));
+}
+
+int32_t Editor::LineOf(BufferOffset offset) const {
+  // Successive queries are near each other, so count from the last one.
+  auto from = static_cast<size_t>(lineMarkOffset_);
+  auto to = static_cast<size_t>(offset);
+  int32_t line = lineMarkLine_;
+  if (to >= from) {
+    line += static_cast<int32_t>(text_.Count(LineBreak, from, to));
+  } else {
+    line -= static_cast<int32_t>(text_.Count(LineBreak, to, from));
+  }
+  lineMarkOffset_ = offset;
+  lineMarkLine_ = line;
+  return line;
+}
+
+int32_t Editor::Column() const {
+  int64_t columns = 0;  // before the cursor
+  for (BufferOffset at = LineStartOf(cursor_); at < cursor_;) {
+    if (At(at) == Tab) {
+      columns += tabSize < 1 ? 1 : tabSize - columns % tabSize;
+      ++at;
+    } else {
+      ++columns;
+      at += CharacterLength(at);
+    }
+  }
+  return static_cast<int32_t>(std::min<int64_t>(columns + 1, INT32_MAX));
+}
+
+int32_t Editor::Line() const {
+  return LineOf(cursor_);
+}
+
+int16_t Editor::OffsetInLine() const {
+  return static_cast<int16_t>(
+      std::min<BufferOffset>(cursor_ - LineStartOf(cursor_), MaxOffsetInLine));
+}
+
+int16_t Editor::LineEnd() {
+  BufferOffset end = LineEndOf(cursor_);
+  if (end == cursor_) return 0;
+  cursor_ = end;
+  return 1;
+}
+
+void Editor::LineStart() {
+  cursor_ = LineStartOf(cursor_);
+}
+
+int16_t Editor::MoveLines(int64_t count) {
+  BufferOffset lineStart = LineStartOf(cursor_);
+  BufferOffset inLine = cursor_ - lineStart;
+  BufferOffset target = lineStart;
+  for (int64_t moved = 0; moved < count; ++moved) {
+    BufferOffset end = LineEndOf(target);
+    if (end >= Size()) return 0;
+    target = end + 1;
+  }
+  for (int64_t moved = 0; moved > count; --moved) {
+    if (target == 0) return 0;
+    target = LineStartOf(target - 1);
+  }
+  cursor_ = std::min(target + inLine, LineEndOf(target));
+  return 1;
+}
+
+int16_t Editor::LineDown(int32_t count) {
+  return MoveLines(count);
+}
+int16_t Editor::LineUp(int32_t count) {
+  return MoveLines(-static_cast<int64_t>(count));
+}
+
+int16_t Editor::MoveChars(int64_t count) {
+  int64_t target = cursor_ + count;
+  if (target < 0 || target > Size()) return 0;
+  cursor_ = static_cast<BufferOffset>(target);
+  return 1;
+}
+
+int16_t Editor::CharRight(int32_t count) {
+  return MoveChars(count);
+}
+int16_t Editor::CharLeft(int32_t count) {
+  return MoveChars(-static_cast<int64_t>(count));
+}
+
+void Editor::SavePosition() {
+  saved_.push_back(cursor_);
+}
+
+void Editor::RestorePosition() {
+  if (saved_.empty()) {
+    ++unbalancedRestores;
+    return;
+  }
+  SetCursor(saved_.back());
+  saved_.pop_back();
+}
+
+int16_t Editor::Search(const char* pattern, int32_t flags, int32_t* record) {
+  if (!pattern) return 0;
+  bool regular = (flags & SearchRegular) != 0;
+  std::optional<SearchMatch> match;
+  size_t base = 0;
+  if (flags & SearchForward) {
+    bool atLineStart = cursor_ == 0 || At(cursor_ - 1) == LineBreak;
+    base = static_cast<size_t>(cursor_);
+    match = FindMatchForward(text_.From(base), atLineStart, pattern, regular);
+  } else {
+    // A match must end at or before the cursor's character.
+    size_t end = std::min(static_cast<size_t>(cursor_) + 1, text_.Size());
+    match = FindMatchBackward(text_.Before(end), static_cast<size_t>(cursor_), pattern, regular);
+  }
+  if (!match) return 0;
+  cursor_ = static_cast<BufferOffset>(base + match->start);
+  if (record) record[0] = static_cast<int32_t>(match->length);
+  return 1;
+}
+
+void Editor::LineAndColumnOf(BufferOffset offset, int32_t* line, int32_t* column) const {
+  int32_t foundLine = -1;
+  int32_t foundColumn = -1;
+  if (offset >= 0 && offset <= Size()) {
+    foundLine = LineOf(offset);
+    foundColumn = 1;
+    for (BufferOffset at = LineStartOf(offset); at < offset; at += CharacterLength(at)) {
+      ++foundColumn;
+    }
+  }
+  if (line) *line = foundLine;
+  if (column) *column = foundColumn;
+}
+
+BufferOffset Editor::OffsetOf(int32_t line, int32_t column) const {
+  if (line < 1 || column < 1) return NoOffset;
+  BufferOffset at = 0;
+  for (int32_t skipped = 1; skipped < line; ++skipped) {
+    BufferOffset end = LineEndOf(at);
+    if (end >= Size()) return NoOffset;
+    at = end + 1;
+  }
+  BufferOffset end = LineEndOf(at);
+  for (int32_t skipped = 1; skipped < column; ++skipped) {
+    if (at >= end) return NoOffset;
+    at += CharacterLength(at);
+  }
+  return at;
+}
+
+bool Editor::Spend() {
+  if (budgetExhausted) return false;
+  if (stepBudget < 0) return true;
+  if (stepBudget == 0) {
+    budgetExhausted = true;
+    return false;
+  }
+  --stepBudget;
+  return true;
+}
+
+}  // namespace ornix::editor

@@ -1,0 +1,129 @@
+// The commands that stand in for typing a tab, a line break or a brace, and
+// the one that re-indents a whole function. They decide when a line is
+// re-indented; the line indenter computes and applies the column.
+#include "buffer/primitives.h"
+#include "buffer/saved_position.h"
+#include "config/settings.h"
+#include "host/commands.h"
+#include "host/host_editor.h"
+#include "indent/indent_context.h"
+#include "indent/line_indenter.h"
+#include "scan/function_start.h"
+
+namespace ornix {
+namespace {
+
+constexpr int16_t Forward = 1;
+constexpr int16_t Backward = -1;
+constexpr int16_t Tab = '\t';
+constexpr int16_t LineBreak = '\n';
+constexpr int16_t NotifyValue = 1;
+// A line that must be re-indented before it is broken: a preprocessor
+// line, a case or else line (a longer word beginning so counts too), a
+// label, or a loop or condition head with its parenthesized part.
+constexpr const char* ElectricLine =
+    "#|((case|else)[ \t]*)|[A-Za-z0-9$_]+:[^:]|((while|if|switch|for)[ \t]*\\(.*\\))";
+
+bool ReindentRequested() {
+  return (HostGetBufferFlags() & BufferFlagReindent) != 0;
+}
+
+// The end of the function, kept as the position saved on top of the host's
+// stack so that it moves with the edits made before it. Reading it pops it
+// into the cursor and pushes it again.
+BufferOffset SavedEnd() {
+  const BufferOffset cursor = HostGetPosition();
+  HostRestorePosition();
+  const BufferOffset end = HostGetPosition();
+  HostSavePosition();
+  HostSetPosition(cursor);
+  return end;
+}
+
+void DoCIndent() {
+  const BufferOffset start = HostGetPosition();
+  if (indentSettings.TabAlwaysIndent != 0) {
+    IndentCurrentLine();
+    return;
+  }
+  SkipChars(Backward, " \t");
+  const bool onlyBlanksBefore = HostGetColumn() == 1;
+  HostSetPosition(start);
+  if (onlyBlanksBefore)
+    IndentCurrentLine();
+  else
+    HostTypeChar(Tab);
+}
+
+void DoCNewline() {
+  if (!ReindentRequested()) {
+    HostTypeChar(LineBreak);
+    return;
+  }
+  {
+    // The saved position moves with the re-indentation, so the line break
+    // goes in at the same place in the text.
+    SavedPosition saved;
+    HostLineStart();
+    SkipChars(Forward, " \t");
+    if (LookingAt(Forward, ElectricLine)) IndentCurrentLine();
+  }
+  HostTypeChar(LineBreak);
+  IndentCurrentLine();
+}
+
+void COpen() {
+  HostTypeChar('{');
+  if (ReindentRequested()) IndentCurrentLine();
+}
+
+void CClose() {
+  HostTypeChar('}');
+  if (ReindentRequested()) IndentCurrentLine();
+  HostNotifyCloseBrace(NotifyValue);
+}
+
+void IndentFunction() {
+  SavedPosition cursor;
+  FindFunctionStart();
+  IndentContext context;
+  context.functionStart = HostGetPosition();
+  ORX_ENDOFDEFUN();
+  SavedPosition end;
+  HostSetPosition(context.functionStart);
+  // The lines from the function's first line up to the one that holds its
+  // closing brace; a line that grows or shrinks moves the end with it.
+  while (HostGetPosition() < SavedEnd()) {
+    IndentLine(&context);
+    if (!HostLineDown(1)) break;
+    HostLineStart();
+  }
+}
+
+}  // namespace
+}  // namespace ornix
+
+void ORX_DOCINDENT() noexcept {
+  ornix::HostProbeAt(ornix::NoOffset);
+  ornix::DoCIndent();
+}
+
+void ORX_DOCNEWLINE() noexcept {
+  ornix::HostProbeAt(ornix::NoOffset);
+  ornix::DoCNewline();
+}
+
+void ORX_COPEN() noexcept {
+  ornix::HostProbeAt(ornix::NoOffset);
+  ornix::COpen();
+}
+
+void ORX_CCLOSE() noexcept {
+  ornix::HostProbeAt(ornix::NoOffset);
+  ornix::CClose();
+}
+
+void ORX_INDENTFUNCTION() noexcept {
+  ornix::HostProbeAt(ornix::NoOffset);
+  ornix::IndentFunction();
+}

@@ -1,0 +1,175 @@
+// A line inside braces either continues the statement before it or begins
+// a new one. The code before the line is found backward, passing over lines
+// that end in "," (initializer elements, enumerators), label lines and
+// backslash-continued preprocessor lines; a line after code that ends in
+// anything but ",;{}" continues it ('x = a +' then 'b;'). A new statement
+// takes its column from a label scanned past at the block's start
+// ('foo: x = 1;'), from a case label, or from the line of the brace itself
+// ('    if (x) {' puts its first statement at 4). Covered by
+// tests/indent/brace_indent_test.cc.
+#include "indent/brace_indent.h"
+
+#include "buffer/primitives.h"
+#include "config/settings.h"
+#include "indent/statement_context.h"
+#include "scan/cexp.h"
+#include "scan/whitespace.h"
+
+namespace ornix {
+namespace {
+
+constexpr int16_t Forward = 1;
+constexpr int16_t Backward = -1;
+constexpr const char* Blanks = " \t";
+constexpr const char* StatementEnders = ",;{}";
+// What may stand between a brace and the block's first statement.
+constexpr const char* BlockPrelude = "#|/\\*|case[ \t\n'(].*:|[a-zA-Z0-9_$]*:[^:]";
+constexpr const char* CaseOrDefaultLabel = "case[ \t'(]|default[ \t]*:";
+constexpr const char* LeadingBrace = "[{}]";
+
+int16_t CharBeforeCursor() {
+  return CharAt(HostGetPosition() - 1);
+}
+
+int32_t CursorIndentColumn() {
+  return HostGetColumn() - 1;
+}
+
+void ToFirstNonBlank(BufferOffset lineStart) {
+  HostSetPosition(lineStart);
+  SkipChars(Forward, Blanks);
+}
+
+// Passes the lines that do not decide whether the line continues a
+// statement: comma-ended lines and labels other than case labels.
+void PassCommaAndLabelLines(BufferOffset brace) {
+  while (CharBeforeCursor() == ',' && brace < HostGetPosition()) {
+    ScanCexp(Backward);
+    HostLineStart();
+    BackwardToNonComment(brace);
+  }
+  BufferOffset remembered = HostGetPosition();
+  while (CharBeforeCursor() == ':' && brace < HostGetPosition()) {
+    HostLineStart();
+    SkipChars(Forward, Blanks);
+    if (LookingAt(Forward, "case")) break;
+    BackwardToNonComment(brace);
+    remembered = HostGetPosition();
+  }
+  HostSetPosition(remembered);
+}
+
+// The end of the code before the line once backslash-continued lines and
+// the preprocessor line that heads them are passed. From the code's line
+// the walk goes up while a line ends in a backslash; a line at the top of
+// such a run that begins with "#" moves the statement end to that line's
+// end, and the walk goes on with the line above it. Every step goes up a
+// line, and the walk stops at the buffer's first line, so the statement end
+// never passes the line being indented.
+BufferOffset PassPreprocessorContinuations() {
+  BufferOffset statementEnd = HostGetPosition();
+  for (;;) {
+    const BufferOffset stepStart = HostGetPosition();
+    if (stepStart > 0) HostLineEnd();
+    if (CharBeforeCursor() == '\\') {
+      if (!HostLineUp(1)) break;
+      HostLineEnd();
+      continue;
+    }
+    HostSetPosition(stepStart);
+    HostLineStart();
+    SkipChars(Forward, Blanks);
+    if (HostGetChar() != '#') break;
+    HostLineEnd();
+    statementEnd = HostGetPosition();
+    if (!HostLineUp(1)) break;
+    HostLineEnd();
+  }
+  HostSetPosition(statementEnd);
+  return statementEnd;
+}
+
+int32_t ContinuedIndent(BufferOffset lineStart, BufferOffset statementEnd, BufferOffset brace) {
+  HostSetPosition(statementEnd);
+  BackwardToContinuedStart(brace);
+  const int32_t column = CursorIndentColumn();
+  ToFirstNonBlank(lineStart);
+  if (HostGetChar() == '{') return column;
+  return column + indentSettings.ContinuedStatementOffset;
+}
+
+// Relative to the line that holds the brace, or to the line of the
+// parenthesized condition before it.
+int32_t BraceRuleIndent(BufferOffset brace) {
+  HostSetPosition(brace);
+  int32_t base;
+  if (HostGetColumn() == 1) {
+    base = indentSettings.IndentLevel == 0
+               ? indentSettings.ContinuedStatementOffset + indentSettings.BraceOffset
+               : indentSettings.IndentLevel;
+  } else {
+    base = indentSettings.IndentLevel - indentSettings.BraceOffset;
+  }
+  SkipChars(Backward, Blanks);
+  if (HostGetColumn() != 1) base += indentSettings.BraceImaginaryOffset;
+  if (CharBeforeCursor() == ')') ScanCexp(Backward);
+  return base + CurrentIndentation();
+}
+
+int32_t NewStatementIndent(BufferOffset lineStart, BufferOffset brace) {
+  HostSetPosition(brace);
+  HostCharRight(1);
+  BufferOffset colonLineEnd = 0;
+  for (;;) {
+    SkipChars(Forward, " \t\n");
+    if (!LookingAt(Forward, BlockPrelude)) break;
+    const int16_t c = HostGetChar();
+    if (c == '#') {
+      if (!HostLineDown(1)) break;
+      HostLineStart();
+    } else if (c == '/') {
+      HostCharRight(2);
+      SearchLiteral(Forward, "*/");
+    } else {
+      colonLineEnd = LineEndOffset();
+      SearchLiteral(Forward, ":");
+    }
+  }
+  const BufferOffset firstStatement = HostGetPosition();
+
+  if (firstStatement >= lineStart || colonLineEnd <= 0 || colonLineEnd >= lineStart)
+    return BraceRuleIndent(brace);
+  if (colonLineEnd > firstStatement)  // 'foo: x = 1;' on one line
+    return CurrentIndentation() - indentSettings.LabelOffset;
+  HostSetPosition(colonLineEnd);
+  HostLineStart();
+  SkipChars(Forward, Blanks);
+  if (LookingAt(Forward, CaseOrDefaultLabel)) {
+    const int32_t column = CursorIndentColumn();
+    ToFirstNonBlank(lineStart);
+    if (LookingAt(Forward, LeadingBrace))
+      return column - (indentSettings.CaseOffset + indentSettings.BraceOffset);
+    return column + indentSettings.IndentLevel;
+  }
+  HostSetPosition(firstStatement);
+  return CursorIndentColumn();
+}
+
+}  // namespace
+
+int16_t CalculateBraceIndent(BufferOffset lineStart, BufferOffset brace) {
+  HostSetPosition(lineStart);
+  BackwardToNonComment(brace);
+  PassCommaAndLabelLines(brace);
+  const BufferOffset statementEnd = PassPreprocessorContinuations();
+
+  ToFirstNonBlank(lineStart);
+  const bool closesBlock = HostGetChar() == '}';
+  const bool continued =
+      !closesBlock && statementEnd > 0 && !InSet(CharAt(statementEnd - 1), StatementEnders);
+  const int32_t column = continued ? ContinuedIndent(lineStart, statementEnd, brace)
+                                   : NewStatementIndent(lineStart, brace);
+  return static_cast<int16_t>(column);
+}
+
+}  // namespace ornix

@@ -1,0 +1,109 @@
+// The rules run in a fixed order and the first that gives a value wins: a
+// line below a lone '// note' lines up with it; the buffer's first line is
+// at 0; otherwise the text from the enclosing function's start to the line
+// is parsed, and the line is placed by what is still open there: a comment
+// or literal, nothing ('main(argc, argv)' then 'int argc;' gets
+// ArgdeclIndent), a parenthesis or bracket ('foo(a,' then 'b' lines up
+// after the "("), or a brace (CalculateBraceIndent). Covered by
+// tests/indent/calculate_indent_test.cc.
+#include "indent/calculate_indent.h"
+
+#include "buffer/primitives.h"
+#include "buffer/saved_position.h"
+#include "config/settings.h"
+#include "indent/brace_indent.h"
+#include "scan/cexp.h"
+#include "scan/function_start.h"
+#include "scan/parse_state.h"
+#include "scan/whitespace.h"
+
+namespace ornix {
+namespace {
+
+constexpr int16_t Forward = 1;
+constexpr int16_t Backward = -1;
+constexpr const char* Blanks = " \t";
+constexpr const char* LoneLineComment = "[ \t]*//";
+// The nearest line above whose first character is code.
+constexpr const char* CodeLineStart = "^[^ \f\t\n#]";
+// A function head: a word, then on the same line neither a double quote
+// nor "=" up to an open parenthesis (an initialised variable is no head).
+constexpr const char* FunctionHead = "[A-Za-z0-9$_]+[^\"\n=]*\\(";
+
+int16_t CursorIndentColumn() {
+  return static_cast<int16_t>(HostGetColumn() - 1);
+}
+
+// The column of the "//" on the line above when that line holds nothing
+// else; -1 when it does not (or there is no line above). Leaves the cursor
+// at lineStart when it gives -1.
+int16_t LineCommentAbove(BufferOffset lineStart) {
+  if (HostLineUp(1)) {
+    HostLineEnd();
+    HostLineStart();
+    if (LookingAt(Forward, LoneLineComment)) {
+      SkipChars(Forward, Blanks);
+      return CursorIndentColumn();
+    }
+  }
+  HostSetPosition(lineStart);
+  return -1;
+}
+
+BufferOffset FindStartOfFunction() {
+  // Searched from the line start itself: a match there is at least two
+  // characters long, so the line is never its own function start.
+  if (!HostSearch(FunctionStartPattern, SearchRegular, LastMatch.HostRecord())) HostBufferStart();
+  HostLineStart();
+  return HostGetPosition();
+}
+
+// A top-level line: ArgdeclIndent between the head of an old-style
+// definition and its body, 0 anywhere else.
+int16_t TopLevelIndent(BufferOffset lineStart, BufferOffset functionStart) {
+  HostSetPosition(lineStart);
+  SkipChars(Forward, Blanks);
+  if (HostGetChar() == '{') return 0;
+  if (indentSettings.ArgdeclIndent <= 0) return 0;
+  BackwardToNonComment(functionStart);
+  SearchRegex(Backward, CodeLineStart);
+  if (!LookingAt(Forward, FunctionHead)) return 0;
+  HostSetPosition(HostGetPosition() + LastMatch.length - 1);
+  ScanCexp(Forward);
+  SkipChars(Forward, " \t\f");
+  if (HostGetPosition() >= lineStart) return 0;  // the list reaches this line
+  const int16_t after = HostGetChar();
+  if (after == ',' || after == ';') return 0;  // a declaration or prototype
+  return indentSettings.ArgdeclIndent;
+}
+
+}  // namespace
+
+int16_t CalculateIndent(IndentContext* context) {
+  SavedPosition saved;
+  IndentContext fresh;
+  if (context == nullptr) context = &fresh;
+  context->parse.innermostOpen = NoOffset;
+  HostLineStart();
+  const BufferOffset lineStart = HostGetPosition();
+
+  if (indentSettings.LineCommentAlign != 0) {
+    const int16_t commentColumn = LineCommentAbove(lineStart);
+    if (commentColumn >= 0) return commentColumn;
+  }
+  if (lineStart <= 0) return 0;
+
+  if (context->functionStart == NoOffset) context->functionStart = FindStartOfFunction();
+  ParseRange(context->functionStart, lineStart, &context->parse);
+  const BufferOffset innermostOpen = context->parse.innermostOpen;
+  if (context->parse.literalState != 0) return context->parse.literalState;
+
+  if (innermostOpen == NoOffset) return TopLevelIndent(lineStart, context->functionStart);
+  if (CharAt(innermostOpen) != '{') {
+    HostSetPosition(innermostOpen + 1);
+    return CursorIndentColumn();
+  }
+  return CalculateBraceIndent(lineStart, innermostOpen);
+}
+
+}  // namespace ornix

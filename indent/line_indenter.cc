@@ -1,0 +1,140 @@
+#include "indent/line_indenter.h"
+
+#include "buffer/primitives.h"
+#include "buffer/saved_position.h"
+#include "config/settings.h"
+#include "indent/calculate_indent.h"
+#include "indent/statement_context.h"
+#include "scan/cexp.h"
+
+namespace ornix {
+namespace {
+
+constexpr int16_t Forward = 1;
+constexpr int16_t Backward = -1;
+constexpr const char* Blanks = " \t";
+constexpr const char* PreprocessorLine = "[ \t]*#";
+constexpr const char* CaseOrDefaultLabel = "case[ \t'(]|default[ \t]*:";
+// A label; a double colon does not make one.
+constexpr const char* Label = "[A-Za-z0-9$_]+[ \t]*:[^:]";
+constexpr const char* ElseLine = "else[ \t\n]";
+constexpr const char* ClosedBlockElse = "}[ \t]*else";
+constexpr const char* WhileLine = "while[ \t\n(]";
+
+int32_t ClampToLine(int32_t column) {
+  return column < 0 ? 0 : column;
+}
+
+// The indentation of the line at offset, the cursor unchanged.
+int32_t IndentationAt(BufferOffset offset) {
+  SavedPosition saved;
+  HostSetPosition(offset);
+  return CurrentIndentation();
+}
+
+// The column for the line from its first non-blank character on (the
+// cursor stands there), given the computed one.
+int32_t CorrectedColumn(int32_t computed, const IndentContext& context) {
+  const BufferOffset innermostOpen = context.parse.innermostOpen;
+  if (LookingAt(Forward, CaseOrDefaultLabel)) {
+    int32_t column = computed;
+    if (innermostOpen != NoOffset)
+      column =
+          IndentationAt(innermostOpen) + indentSettings.CaseOffset + indentSettings.IndentLevel;
+    return ClampToLine(column);
+  }
+  if (LookingAt(Forward, Label)) return ClampToLine(computed + indentSettings.LabelOffset);
+  if (LookingAt(Forward, ElseLine)) {
+    SavedPosition saved;
+    FindMatchingIf(context.functionStart);
+    return CurrentIndentation();
+  }
+  if (LookingAt(Forward, ClosedBlockElse)) {
+    // '} else' lines up with what precedes the block's "{".
+    SavedPosition saved;
+    HostCharRight(1);
+    ScanCexp(Backward);
+    ScanCexp(Backward);
+    return CurrentIndentation();
+  }
+  if (LookingAt(Forward, WhileLine)) {
+    SavedPosition saved;
+    if (FindMatchingDo(context.functionStart)) return CurrentIndentation();
+  }
+  const int16_t first = HostGetChar();
+  if (first == '}') return computed + indentSettings.BraceOffset - indentSettings.IndentLevel;
+  if (first == '{') return computed + indentSettings.BraceOffset;
+  return computed;
+}
+
+// Puts the cursor, which stands on the line's first non-blank character,
+// back at distance from the line end, unless that lies inside the
+// indentation.
+void KeepDistanceFromLineEnd(BufferOffset distance) {
+  const BufferOffset target = LineEndOffset() - distance;
+  if (target > HostGetPosition()) HostSetPosition(target);
+}
+
+}  // namespace
+
+int16_t IndentLine(IndentContext* context) {
+  IndentContext fresh;
+  if (context == nullptr) context = &fresh;
+  const bool wasEmpty = LineIsEmpty() != 0;
+  if (wasEmpty) {
+    // A blank to stand on while the line is measured and indented.
+    HostTypeChar(' ');
+    HostCharLeft(1);
+  }
+  const BufferOffset distance = LineEndOffset() - HostGetPosition();
+  const int16_t computed = CalculateIndent(context);
+  HostLineStart();
+
+  if (computed == InLiteralIndent) {
+    // The line's blanks are part of the literal's text: nothing is
+    // written, and the blank typed into an empty line goes again.
+    if (wasEmpty) HostDeleteChars(1);
+    const int32_t column = CurrentIndentation();
+    SkipChars(Forward, Blanks);
+    KeepDistanceFromLineEnd(distance);
+    return static_cast<int16_t>(column);
+  }
+
+  int32_t column;
+  if (computed == InCommentIndent) {
+    column = CommentIndentation();
+  } else if (LookingAt(Forward, PreprocessorLine)) {
+    column = 0;
+  } else {
+    SkipChars(Forward, Blanks);
+    column = CorrectedColumn(computed, *context);
+  }
+
+  HostLineStart();
+  SkipChars(Forward, Blanks);
+  const BufferOffset innermostOpen = context->parse.innermostOpen;
+  const int16_t first = HostGetChar();
+  if (first == '{' && indentSettings.BraceOffset != 0 &&
+      (innermostOpen == NoOffset || innermostOpen == 0)) {
+    column -= indentSettings.BraceOffset;
+  } else if (first == '}' && innermostOpen != NoOffset) {
+    SavedPosition saved;
+    HostSetPosition(innermostOpen);
+    if (HostGetColumn() == 1) column = 0;
+  }
+
+  // Settings whose sums are negative must not reach the indentation writer.
+  column = ClampToLine(column);
+  if (HostGetColumn() - 1 != column) IndentToColumn(column);
+
+  KeepDistanceFromLineEnd(distance);
+  return static_cast<int16_t>(column);
+}
+
+int16_t IndentCurrentLine() {
+  IndentContext context;
+  context.functionStart = NoOffset;
+  return IndentLine(&context);
+}
+
+}  // namespace ornix

@@ -1,0 +1,121 @@
+// The statement context searches walk backward one balanced expression at a
+// time (ScanCexp) and test what they land on with LookingAt. For the line
+// 'while (x);' below 'do {', '    x++;' and '}', FindMatchingDo passes the
+// braced body, sees the first ";" boundary only after it, and lands on
+// 'do'; for 'else' below 'if (a) if (b) x; else y;', FindMatchingIf counts
+// the inner else/if pair and stops on the first 'if'. Every walk ends: each
+// backward step lands strictly before where it started, or the walk stops.
+// Covered by tests/indent/statement_context_test.cc.
+#include "indent/statement_context.h"
+
+#include "buffer/messages.h"
+#include "buffer/primitives.h"
+#include "buffer/saved_position.h"
+#include "scan/cexp.h"
+#include "scan/whitespace.h"
+
+namespace ornix {
+namespace {
+
+constexpr int16_t Forward = 1;
+constexpr int16_t Backward = -1;
+constexpr const char* Blanks = " \t";
+constexpr const char* DoKeyword = "do[^A-Za-z0-9_$]";
+constexpr const char* WhileKeyword = "while";
+constexpr const char* ElseKeyword = "else[^A-Za-z0-9$_]";
+constexpr const char* IfKeyword = "if[^A-Za-z0-9$_]";
+constexpr const char* CommentOpener = "/\\*";
+
+int16_t CharBeforeCursor() {
+  return CharAt(HostGetPosition() - 1);
+}
+
+enum class Outcome { Undecided, Found, Failed };
+
+}  // namespace
+
+void BackwardToContinuedStart(BufferOffset limit) {
+  int16_t before = 0;
+  {
+    SavedPosition saved;
+    if (HostCharLeft(1)) before = HostGetChar();
+  }
+  if (before == ')' || before == '"') ScanCexp(Backward);
+  HostLineStart();
+  if (limit >= HostGetPosition()) HostSetPosition(limit + 1);
+  SkipChars(Forward, Blanks);
+}
+
+int16_t FindMatchingDo(BufferOffset limit) {
+  // first stays true until an expression followed by ";" has been passed:
+  // that first ";" may end the body of the do, a second one cannot.
+  bool first = true;
+  const BufferOffset origin = HostGetPosition();
+  Outcome outcome = Outcome::Undecided;
+  while (outcome == Outcome::Undecided) {
+    BackwardToNonComment(limit);
+    if (!ScanCexp(Backward)) {
+      outcome = Outcome::Failed;
+      break;
+    }
+    if (LookingAt(Forward, DoKeyword)) {
+      outcome = Outcome::Found;
+      break;
+    }
+    const BufferOffset here = HostGetPosition();
+    // Whatever the forward move does, the next round starts from here, the
+    // start of the expression just passed, so every round ends strictly
+    // before the one above it.
+    if (ScanCexp(Forward)) {
+      if (!first && CharBeforeCursor() == '}') outcome = Outcome::Failed;
+      if (outcome == Outcome::Undecided && HostGetChar() == ';' && CharBeforeCursor() == '}')
+        outcome = Outcome::Failed;
+      if (outcome == Outcome::Undecided && HostGetChar() == ';') {
+        if (first && CharBeforeCursor() == ')' && ScanCexp(Backward) && ScanCexp(Backward) &&
+            LookingAt(Forward, WhileKeyword) && FindMatchingDo(limit)) {
+          // A whole 'do ... while (y);' stood here; go on before its "do".
+          continue;
+        }
+        if (!first) outcome = Outcome::Failed;
+        first = false;
+      }
+    }
+    HostSetPosition(here);
+    if (outcome == Outcome::Undecided && limit > HostGetPosition()) outcome = Outcome::Failed;
+  }
+  if (outcome != Outcome::Found) HostSetPosition(origin);
+  return outcome == Outcome::Found ? 1 : 0;
+}
+
+void FindMatchingIf(BufferOffset limit) {
+  int nesting = 1;
+  if (limit < 0) limit = 0;
+  while (HostGetPosition() > 0 && nesting > 0) {
+    if (!ScanCexp(Backward)) {
+      HostShowError(SyntaxErrorMessage);
+      return;
+    }
+    if (LookingAt(Forward, ElseKeyword)) {
+      ++nesting;
+    } else if (LookingAt(Forward, IfKeyword)) {
+      --nesting;
+    } else if (limit > HostGetPosition()) {
+      nesting = 0;
+      HostSetPosition(limit);
+    }
+  }
+}
+
+int16_t CommentIndentation() {
+  SavedPosition saved;
+  HostLineStart();
+  if (HostGetPosition() <= 0) return 0;
+  SkipChars(Backward, " \t\n");
+  HostLineStart();
+  SkipChars(Forward, Blanks);
+  int32_t column = HostGetColumn() - 1;
+  if (LookingAt(Forward, CommentOpener)) ++column;
+  return static_cast<int16_t>(column);
+}
+
+}  // namespace ornix

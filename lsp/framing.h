@@ -1,0 +1,47 @@
+// The base protocol's framing: each message is a header block of
+// "Name: value" lines ended by an empty line, then exactly Content-Length
+// bytes of JSON. 'Content-Length: 2\r\n\r\n{}' is one message.
+// Covered by tests/cli/lsp_framing_test.cc.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace ornix::lsp {
+
+// A body larger than this is refused: nothing a client sends for C files
+// comes near it, and it keeps a bad header from making us buffer forever.
+constexpr size_t MaxBodySize = size_t{1} << 30;
+// A header block longer than this cannot be a real one.
+constexpr size_t MaxHeaderSize = 4096;
+
+// Collects bytes as they arrive and takes whole messages off the front.
+class FrameReader {
+ public:
+  enum class Result {
+    Message,   // *body holds one message body
+    Problem,   // *problem says what was wrong; the bad header was dropped
+    NeedMore,  // no whole message yet
+  };
+
+  void Append(std::string_view bytes) { buffer_.append(bytes); }
+  // A header block without a usable Content-Length is dropped along with
+  // whatever follows it up to the next "Content-Length" field, so that one
+  // bad frame costs that frame only.
+  Result Next(std::string* body, std::string* problem);
+  // Bytes received and not yet taken.
+  size_t Pending() const { return buffer_.size() - consumed_; }
+
+ private:
+  void Drop(size_t count);
+  void Resynchronise();
+
+  std::string buffer_;
+  size_t consumed_ = 0;  // bytes at the front already taken
+};
+
+// The frame that carries body.
+std::string Frame(std::string_view body);
+
+}  // namespace ornix::lsp

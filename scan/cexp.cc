@@ -1,0 +1,145 @@
+// Moves over one balanced C expression: a bracketed group, a string or
+// character literal, or a word. Each pass is one host search for the next
+// interesting item; once the first delimiter is known the search looks only
+// for it, its partner, quotes and comment delimiters, so in '(a[0)' the "["
+// is not seen and the group ends at the ")". Going backward, a bracket or
+// quote that a "//" earlier on its line turns into comment text is skipped,
+// as in 'h(a) //)'. Covered by tests/scan/cexp_test.cc.
+#include "scan/cexp.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "buffer/primitives.h"
+#include "scan/whitespace.h"
+
+namespace ornix {
+
+namespace {
+
+constexpr const char* LeadingPunctuation = ":;?,";
+constexpr const char* WordEndPattern = "[][)(}{\"';:,? \t\n\f]";
+constexpr const char* LineCommentTestPattern = "\"|(//)|\n";
+
+// The item pattern buffer: 21 characters and the terminating zero.
+constexpr int PatternBufferSize = 22;
+using PatternBuffer = char[PatternBufferSize];
+constexpr char InitialItemPattern[] = "[][)(}{\"']|/\\*|\\*/|//";
+// Only the first delimiter, its partner, quotes and comment delimiters.
+constexpr char PairTemplate[] = "\\X|\\X|[\"']|/\\*|\\*/|//";
+constexpr int PairFirst = 1;
+constexpr int PairPartner = 4;
+// The opening quote again, or the newline that ends an unclosed literal.
+constexpr char LiteralEndTemplate[] = "\\X|\n";
+constexpr int LiteralEndQuote = 1;
+static_assert(sizeof InitialItemPattern == PatternBufferSize);
+static_assert(sizeof PairTemplate == PatternBufferSize);
+
+template <size_t N>
+void Load(PatternBuffer& buffer, const char (&text)[N]) {
+  static_assert(N <= PatternBufferSize);
+  std::copy(std::begin(text), std::end(text), buffer);
+}
+
+bool IsQuote(int16_t c) {
+  return c == '"' || c == '\'';
+}
+
+// True when nothing but blanks and comments lay between origin and the
+// buffer's edge, so the skip found no character of code to scan. Forward the
+// skip says so itself. Backward it also reports reaching offset 0, where a
+// character of code may stand; it ran out only when it did not move or
+// stopped on the "/" that opens a comment (or on a lone "/", which it treats
+// as a blank).
+bool NoCodeFound(int16_t skipped, int16_t direction, BufferOffset origin) {
+  if (skipped) return false;
+  return direction == 1 || HostGetPosition() == origin || HostGetChar() == '/';
+}
+
+int16_t ScanWord(int16_t direction) {
+  if (!SearchRegex(direction, WordEndPattern)) return 0;
+  // Forward onto the end character, backward onto the word's first one.
+  HostCharLeft(direction);
+  return 1;
+}
+
+// Backward: whether the bracket or quote at `at` follows a "//" on its line.
+// Only the line's first double quote, "//" or newline is looked at. When it
+// does, the cursor goes onto the "//"; otherwise it stays at `at`.
+bool InLineComment(BufferOffset at) {
+  HostLineStart();
+  if (SearchRegex(1, LineCommentTestPattern) && HostGetPosition() <= at && LookingAt(-1, "//")) {
+    HostCharLeft(2);
+    return true;
+  }
+  HostSetPosition(at);
+  return false;
+}
+
+void PassLiteral(int16_t direction, int16_t quote) {
+  char literalEnd[sizeof LiteralEndTemplate];
+  std::copy(std::begin(LiteralEndTemplate), std::end(LiteralEndTemplate), literalEnd);
+  literalEnd[LiteralEndQuote] = static_cast<char>(quote);
+  while (SearchRegex(direction, literalEnd)) {
+    if (!IsEscaped(direction)) break;
+  }
+}
+
+}  // namespace
+
+int16_t ScanCexp(int16_t direction) {
+  const BufferOffset origin = HostGetPosition();
+  const int16_t d = direction == 1 ? 1 : -1;
+  if (d == 1 && !LineIsEmpty() && InSet(HostGetChar(), LeadingPunctuation)) HostCharRight(1);
+  // With no code in the direction there is nothing to scan; carrying on would
+  // read the blank at the cursor as a word and report it without moving.
+  if (NoCodeFound(SkipWhitespaceAndComments(d), d, origin)) {
+    HostSetPosition(origin);
+    return 0;
+  }
+  const int16_t c = HostGetChar();
+  if (!InSet(c, DelimiterPairs)) return ScanWord(d);
+  if ((d == 1 && InSet(c, CloseDelimiters)) || (d == -1 && InSet(c, OpenDelimiters))) {
+    HostSetPosition(origin);
+    return 0;
+  }
+  // Backward the first search must find c itself.
+  if (d == -1) HostCharRight(1);
+
+  PatternBuffer pattern;
+  Load(pattern, InitialItemPattern);
+  int16_t depth = 0;
+  int16_t first = 0;
+  int16_t partner = 0;
+  while (SearchRegex(d, pattern)) {
+    const BufferOffset at = HostGetPosition();
+    const int16_t ch = CharAt(d == 1 ? at - 1 : at);
+    if (first == 0) {
+      first = ch;
+      partner = PartnerOf(ch);
+      Load(pattern, PairTemplate);
+      pattern[PairFirst] = static_cast<char>(first);
+      pattern[PairPartner] = static_cast<char>(partner);
+    }
+    if (ch == '*') {
+      // A block comment, whose far end is the next thing to find.
+      SearchLiteral(d, d == 1 ? "*/" : "/*");
+      continue;
+    }
+    if (ch == '/') {
+      // Forward a "//", or a "*/" without opener: the rest of the line goes.
+      if (d == 1 && HostLineDown(1)) HostLineStart();
+      continue;
+    }
+    if (d == -1 && InLineComment(at)) continue;
+    if (IsQuote(ch)) {
+      PassLiteral(d, ch);
+      if (HostGetLine() == 1) break;
+    }
+    if (ch == first) ++depth;
+    if (ch == partner && --depth == 0) break;
+  }
+  return depth == 0 && first != 0;
+}
+
+}  // namespace ornix

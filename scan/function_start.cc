@@ -1,0 +1,103 @@
+// Finds the first line of the top-level definition around or before the
+// cursor from line layout alone: heads start in the first column, and
+// definitions are parted by blank, comment or preprocessor lines or by code
+// that ends a previous item. For
+//   'int'
+//   'sum (int a, int b)'
+//   '{'
+// the candidate is the "{" line; the walk up passes the head lines and stops
+// below the blank or marker line above them. A candidate that does not open
+// a body is taken only after code that ends an item ('}', ');', '= 5;', a
+// preprocessor line). Covered by tests/scan/function_start_test.cc.
+#include "scan/function_start.h"
+
+#include <algorithm>
+
+#include "buffer/primitives.h"
+#include "scan/cexp.h"
+#include "scan/whitespace.h"
+
+namespace ornix {
+
+namespace {
+
+// A line that starts with "#", "//", or a "*", any character and "*/".
+constexpr const char* WalkEndPattern = "#|(*.\\*/)|(//)";
+
+// The nearest candidate line that ends at or before the cursor. Returns
+// false, with the cursor at the buffer start, when there is none.
+bool FindCandidate() {
+  if (!HostSearch(FunctionStartPattern, SearchRegular, LastMatch.HostRecord())) {
+    HostBufferStart();
+    HostLineStart();
+    return false;
+  }
+  HostLineStart();
+  return true;
+}
+
+// Whether the code before the candidate at lineStart ends a previous item.
+bool PrecededByItemEnd() {
+  SkipWhitespaceAndComments(-1);
+  const BufferOffset codeEnd = HostGetPosition();
+  HostLineStart();
+  if (HostGetChar() == '#') return true;
+  HostLineEnd();
+  HostCharLeft(1);
+  if (HostGetChar() == '\\') return true;
+  HostSetPosition(codeEnd);
+  const int16_t c = HostGetChar();
+  if (c == '}') return true;
+  if (c != ';' || codeEnd <= 0) return false;
+  const int16_t before = CharAt(codeEnd - 1);
+  if (before == '}' || before == ')') return true;
+  ScanCexp(-1);
+  SkipWhitespaceAndComments(-1);
+  return HostGetChar() == '=';
+}
+
+// From a "{" in the first column up over the head lines, which end at a
+// blank line or a line that FunctionStartPattern's neighbours cannot be part
+// of (preprocessor, line comment, a comment's closing row).
+void WalkUpFromBrace() {
+  while (HostGetPosition() > 0) {
+    if (HostLineUp(1)) HostLineEnd();
+    const BufferOffset lineEnd = HostGetPosition();
+    HostLineStart();
+    const BufferOffset lineStart = HostGetPosition();
+    SkipChars(1, " \t");
+    const bool blank = HostGetPosition() == lineEnd;
+    HostSetPosition(lineStart);
+    if (blank || LookingAt(1, WalkEndPattern)) {
+      if (HostLineDown(1)) HostLineStart();
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+void FindFunctionStart() {
+  if (!FindCandidate()) return;
+  for (;;) {
+    const BufferOffset candidate = HostGetPosition();
+    if (HostGetChar() == '{') {
+      WalkUpFromBrace();
+      return;
+    }
+    if (PrecededByItemEnd()) {
+      HostSetPosition(candidate);
+      return;
+    }
+    if (HostGetPosition() == 0) return;
+    HostLineEnd();
+    HostCharRight(1);
+    // Only lines above the rejected candidate: when no code stood before it
+    // the cursor is back on the candidate's own line, whose successor would
+    // lead the search straight back to it.
+    HostSetPosition(std::min(HostGetPosition(), candidate));
+    if (!FindCandidate()) return;
+  }
+}
+
+}  // namespace ornix

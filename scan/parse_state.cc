@@ -1,0 +1,113 @@
+// Reads a range left to right the way a C scanner would, one host search per
+// item (bracket, quote, comment opener), and reports what is still open at
+// its end. In 'f(a, "(" /* ) */ [b' the innermost open delimiter is the "["
+// and the depth is 1: the "(" in the string and the ")" in the comment do not
+// count. Nesting is matched across all bracket kinds together. Covered by
+// tests/scan/parse_state_test.cc.
+#include "scan/parse_state.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+#include <limits>
+
+#include "buffer/messages.h"
+#include "buffer/primitives.h"
+
+namespace ornix {
+
+namespace {
+
+constexpr const char* ItemPattern = "[][(){}\"']|/\\*|//";
+constexpr int LiteralEndQuote = 1;  // where the quote goes in the template
+constexpr char LiteralEndTemplate[] = "[X\n]";
+
+// The open delimiters, MaxBracketDepth deep. Deeper ones are counted in
+// depth but not recorded, so the innermost recorded one stands for them.
+struct BracketStack {
+  BufferOffset entries[MaxBracketDepth];
+
+  static bool Recorded(int16_t depth) { return depth >= 0 && depth < MaxBracketDepth; }
+  BufferOffset Innermost(int16_t depth) const {
+    return entries[depth < MaxBracketDepth ? depth : MaxBracketDepth - 1];
+  }
+};
+
+void OpenBracket(ParseState* state, BracketStack* stack, BufferOffset at) {
+  if (state->depth == std::numeric_limits<int16_t>::max()) return;
+  ++state->depth;
+  if (BracketStack::Recorded(state->depth)) {
+    stack->entries[state->depth] = at;
+  } else {
+    ShowFormattedMessage(NestingTooDeepFormat, state->depth);
+  }
+}
+
+void CloseBracket(ParseState* state, const BracketStack& stack, int16_t closer) {
+  if (state->depth == -1) return;  // nothing open in the range
+  // A closer past the recorded depth cannot be checked; it closes one level.
+  if (!BracketStack::Recorded(state->depth)) {
+    --state->depth;
+    return;
+  }
+  const int16_t opener = CharAt(stack.entries[state->depth]);
+  if (PartnerOf(opener) == closer) {
+    --state->depth;
+    return;
+  }
+  // Not counted; the parse goes on after it, so no item is read twice.
+  ShowFormattedMessage(LookingForFormat, opener);
+}
+
+void PassLiteral(ParseState* state, int16_t quote, BufferOffset to) {
+  state->literalState = -1;
+  char literalEnd[sizeof LiteralEndTemplate];
+  std::copy(std::begin(LiteralEndTemplate), std::end(LiteralEndTemplate), literalEnd);
+  literalEnd[LiteralEndQuote] = static_cast<char>(quote);
+  // An escaped newline continues the literal on the next line.
+  while (SearchRegex(1, literalEnd)) {
+    if (!IsEscaped(1) || HostGetPosition() >= to) break;
+  }
+  if (HostGetPosition() < to) state->literalState = 0;
+}
+
+void PassComment(ParseState* state, bool block, BufferOffset to) {
+  state->inComment = 1;
+  state->commentStart = HostGetPosition() - 2;
+  state->literalState = -2;
+  if (block) {
+    SearchLiteral(1, "*/");
+  } else if (HostLineDown(1)) {
+    HostLineStart();
+  }
+  if (HostGetPosition() <= to) {
+    state->inComment = 0;
+    state->commentStart = 0;
+    state->literalState = 0;
+  }
+}
+
+}  // namespace
+
+void ParseRange(BufferOffset from, BufferOffset to, ParseState* state) {
+  *state = ParseState{0, 0, -1, NoOffset, 0};
+  BracketStack stack{};
+  HostSetPosition(from);
+  for (bool found = SearchRegex(1, ItemPattern); found && LastMatch.front < to;
+       found = SearchRegex(1, ItemPattern)) {
+    const BufferOffset itemEnd = HostGetPosition();
+    const int16_t c = CharAt(itemEnd - 1);
+    if (InSet(c, OpenDelimiters)) {
+      OpenBracket(state, &stack, itemEnd - 1);
+    } else if (InSet(c, CloseDelimiters)) {
+      CloseBracket(state, stack, c);
+    } else if (c == '"' || c == '\'') {
+      PassLiteral(state, c, to);
+    } else {
+      PassComment(state, c == '*', to);
+    }
+  }
+  if (state->depth >= 0) state->innermostOpen = stack.Innermost(state->depth);
+}
+
+}  // namespace ornix

@@ -1,0 +1,89 @@
+// Getting from one piece of C code to the next past blanks and comments.
+// Forward from just after the 'a' in 'a  /* x */  b' the skip stops on the
+// 'b'; backward from just before the 'b' it stops on the 'a'. A lone "/" is
+// passed over like a blank. BackwardToNonComment also passes preprocessor
+// lines and line comments, which the plain skip cannot see backward. Covered
+// by tests/scan/whitespace_test.cc.
+#include "scan/whitespace.h"
+
+#include "buffer/primitives.h"
+#include "scan/parse_state.h"
+
+namespace ornix {
+
+namespace {
+
+constexpr const char* NonBlankPattern = "[^ \t\n\f]";
+constexpr const char* BlankSet = " \t\n\f";
+constexpr const char* LineBlankSet = " \t";
+
+}  // namespace
+
+int16_t SkipWhitespaceAndComments(int16_t direction) {
+  const int16_t d = direction == 1 ? 1 : -1;
+  if (!SearchRegex(d, NonBlankPattern)) return 0;
+  // Every pass ends further on in the direction of travel: each search steps
+  // at least one character, and the comment moves never step back.
+  for (;;) {
+    const BufferOffset at = HostGetPosition();
+    if (at == 0) return 0;
+    if (LineIsEmpty()) return 1;
+    // found: the character the search stopped at; next: its neighbour in the
+    // direction of travel.
+    const int16_t found = CharAt(d == 1 ? at - 1 : at);
+    const int16_t next = CharAt(d == 1 ? at : at - 1);
+    if (found != '/') {
+      if (d == 1) HostCharLeft(1);
+      return 1;
+    }
+    if (next == '*') {
+      SearchLiteral(d, d == 1 ? "*/" : "/*");
+    } else if (next == '/') {
+      if (d == 1) {
+        if (HostLineDown(1)) HostLineStart();
+      } else {
+        HostCharLeft(1);
+      }
+    }
+    if (!SearchRegex(d, NonBlankPattern)) return 0;
+  }
+}
+
+void BackwardToNonComment(BufferOffset limit) {
+  if (limit < 0) limit = 0;
+  for (;;) {
+    SkipChars(-1, BlankSet);
+    const BufferOffset codeEnd = HostGetPosition();
+    if (codeEnd >= limit + 2) {
+      HostCharLeft(2);
+      if (LookingAt(1, "\\*/")) {
+        // Without an opener the walk goes no further than the limit.
+        if (!SearchLiteral(-1, "/*")) HostSetPosition(limit);
+        continue;
+      }
+      HostCharRight(2);
+    }
+    if (codeEnd <= limit) return;
+    HostLineStart();
+    SkipChars(1, LineBlankSet);
+    if (HostGetChar() == '#' || LookingAt(1, "//")) {
+      HostSetPosition(codeEnd);
+      HostLineStart();
+      continue;
+    }
+    const BufferOffset lineCode = HostGetPosition();
+    HostLineEnd();
+    const BufferOffset lineEnd = HostGetPosition();
+    ParseState state;
+    ParseRange(lineCode, lineEnd, &state);
+    if (state.inComment) {
+      HostSetPosition(state.commentStart);
+      SkipChars(-1, LineBlankSet);
+    } else {
+      HostSetPosition(codeEnd);
+    }
+    return;
+  }
+}
+
+}  // namespace ornix

@@ -1,0 +1,329 @@
+#include "editor/editor.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace ornix::editor {
+namespace {
+
+// An editor on text with the cursor at its '@'.
+Editor Marked(std::string text) {
+  size_t at = text.find('@');
+  text.erase(at, 1);
+  Editor editor(text);
+  editor.SetCursor(static_cast<BufferOffset>(at));
+  return editor;
+}
+
+std::string WithCursor(const Editor& editor) {
+  std::string text = editor.Text();
+  text.insert(static_cast<size_t>(editor.Cursor()), 1, '@');
+  return text;
+}
+
+TEST(EditorColumn, CountsTabsAndCharacters) {
+  struct Row {
+    const char* name;
+    const char* text;
+    int32_t tabSize;
+    int32_t column;
+  };
+  const Row rows[] = {
+      {"line start", "ab\n@c", 8, 1},
+      {"plain", "abc@d", 8, 4},
+      {"tab to its stop", "\t@x", 8, 9},
+      {"tab after text", "abc\t@x", 8, 9},
+      {"tab at a stop", "12345678\t@x", 8, 17},
+      {"tab size four", "a\t\t@x", 4, 9},
+      {"tab size zero counts one", "\t\t@x", 0, 3},
+      {"tab size negative counts one", "\t@x", -3, 2},
+      {"two-byte character", "\xc3\xa9@x", 8, 2},
+      {"three-byte character", "\xe2\x82\xac\xe2\x82\xac@x", 8, 3},
+      {"four-byte character", "\xf0\x9f\x98\x80@x", 8, 2},
+      {"inside a character", "\xe2\x82@\xac", 8, 2},
+      {"stray continuation bytes", "\x80\x80@x", 8, 3},
+      {"truncated sequence", "\xe2\x82@x", 8, 3},
+      {"overlong form", "\xc0\xaf@x", 8, 3},
+      {"surrogate", "\xed\xa0\x80@x", 8, 4},
+      {"character then tab", "\xc3\xa9\t@x", 8, 9},
+      {"end of text", "ab@", 8, 3},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Editor editor = Marked(row.text);
+    editor.tabSize = row.tabSize;
+    EXPECT_EQ(editor.Column(), row.column);
+  }
+}
+
+TEST(EditorLine, CountsLinesAcrossEdits) {
+  Editor editor("a\nb\nc\n");
+  EXPECT_EQ(editor.Line(), 1);
+  editor.SetCursor(6);
+  EXPECT_EQ(editor.Line(), 4);
+  editor.SetCursor(2);
+  EXPECT_EQ(editor.Line(), 2);
+  // Edits before the last measured place keep the count right.
+  editor.SetCursor(0);
+  editor.Insert("x\ny\n");
+  editor.SetCursor(6);
+  EXPECT_EQ(editor.Line(), 4);
+  editor.SetCursor(1);
+  editor.Delete(3);
+  EXPECT_EQ(editor.Text(), "xa\nb\nc\n");
+  editor.SetCursor(7);
+  EXPECT_EQ(editor.Line(), 4);
+  editor.SetCursor(3);
+  EXPECT_EQ(editor.Line(), 2);
+}
+
+TEST(EditorOffsetInLine, ZeroOnlyAtLineStart) {
+  EXPECT_EQ(Marked("ab\n@c").OffsetInLine(), 0);
+  EXPECT_EQ(Marked("@").OffsetInLine(), 0);
+  EXPECT_EQ(Marked("ab\n@").OffsetInLine(), 0);
+  EXPECT_EQ(Marked("ab\nc@").OffsetInLine(), 1);
+  EXPECT_EQ(Marked("ab@\n").OffsetInLine(), 2);
+}
+
+TEST(EditorOffsetInLine, SaturatesOnLongLine) {
+  constexpr size_t LongLine = 40000;
+  Editor editor("x\n" + std::string(LongLine, 'a'));
+  editor.SetCursor(editor.Size());
+  EXPECT_EQ(editor.OffsetInLine(), MaxOffsetInLine);
+  editor.SetCursor(2 + 32767);
+  EXPECT_EQ(editor.OffsetInLine(), 32767);
+  editor.SetCursor(2 + 65536);  // would wrap to 0 if it were truncated
+  EXPECT_EQ(editor.OffsetInLine(), MaxOffsetInLine);
+}
+
+TEST(EditorLineEnd, MovesOntoTheLineBreak) {
+  struct Row {
+    const char* name;
+    const char* text;
+    int16_t result;
+    const char* after;
+  };
+  const Row rows[] = {
+      {"mid line", "a@b\nc", 1, "ab@\nc"},
+      {"on the break", "ab@\nc", 0, "ab@\nc"},
+      {"last line without break", "a\n@bc", 1, "a\nbc@"},
+      {"at the end", "ab@", 0, "ab@"},
+      {"empty text", "@", 0, "@"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Editor editor = Marked(row.text);
+    EXPECT_EQ(editor.LineEnd(), row.result);
+    EXPECT_EQ(WithCursor(editor), row.after);
+  }
+}
+
+TEST(EditorLineStart, GoesToTheLinesFirstCharacter) {
+  Editor editor = Marked("ab\ncd@e");
+  editor.LineStart();
+  EXPECT_EQ(WithCursor(editor), "ab\n@cde");
+  editor = Marked("ab\n@");
+  editor.LineStart();
+  EXPECT_EQ(WithCursor(editor), "ab\n@");
+}
+
+TEST(EditorLineMoves, KeepOffsetWithinLine) {
+  struct Row {
+    const char* name;
+    const char* text;
+    int32_t count;  // positive: LineDown, negative: LineUp by -count
+    int16_t result;
+    const char* after;
+  };
+  const Row rows[] = {
+      {"down keeps offset", "ab@c\nxyz\n", 1, 1, "abc\nxy@z\n"},
+      {"down clamps to a short line", "abc@\nx\n", 1, 1, "abc\nx@\n"},
+      {"down onto the empty last line", "a@\n", 1, 1, "a\n@"},
+      {"down two", "@a\nb\nc", 2, 1, "a\nb\n@c"},
+      {"down on the last line", "a\nb@c", 1, 0, "a\nb@c"},
+      {"down too far", "@a\nb", 2, 0, "@a\nb"},
+      {"up keeps offset", "abc\nx@yz", -1, 1, "a@bc\nxyz"},
+      {"up clamps", "a\nxy@z", -1, 1, "a@\nxyz"},
+      {"up on the first line", "a@b\nc", -1, 0, "a@b\nc"},
+      {"up too far", "a\nb\n@c", -3, 0, "a\nb\n@c"},
+      {"zero lines", "a@b", 0, 1, "a@b"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Editor editor = Marked(row.text);
+    int16_t result = row.count >= 0 ? editor.LineDown(row.count) : editor.LineUp(-row.count);
+    EXPECT_EQ(result, row.result);
+    EXPECT_EQ(WithCursor(editor), row.after);
+  }
+}
+
+TEST(EditorLineMoves, NegativeCountGoesTheOtherWay) {
+  Editor editor = Marked("ab\nc@d");
+  EXPECT_EQ(editor.LineDown(-1), 1);
+  EXPECT_EQ(WithCursor(editor), "a@b\ncd");
+  EXPECT_EQ(editor.LineUp(-1), 1);
+  EXPECT_EQ(WithCursor(editor), "ab\nc@d");
+}
+
+TEST(EditorCharMoves, StopAtTheEdges) {
+  struct Row {
+    const char* name;
+    const char* text;
+    bool right;
+    int32_t count;
+    int16_t result;
+    const char* after;
+  };
+  const Row rows[] = {
+      {"right one", "@ab", true, 1, 1, "a@b"},
+      {"right onto the end", "a@b", true, 1, 1, "ab@"},
+      {"right past the end", "ab@", true, 1, 0, "ab@"},
+      {"right too many", "@ab", true, 3, 0, "@ab"},
+      {"right negative moves left", "ab@", true, -2, 1, "@ab"},
+      {"left one", "ab@", false, 1, 1, "a@b"},
+      {"left at the start", "@ab", false, 1, 0, "@ab"},
+      {"left too many", "a@b", false, 2, 0, "a@b"},
+      {"left negative moves right", "@ab", false, -1, 1, "a@b"},
+      {"left negative past the end", "a@b", false, -2, 0, "a@b"},
+      {"left by the lowest count", "a@b", false, INT32_MIN, 0, "a@b"},
+      {"right by the highest count", "a@b", true, INT32_MAX, 0, "a@b"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Editor editor = Marked(row.text);
+    int16_t result = row.right ? editor.CharRight(row.count) : editor.CharLeft(row.count);
+    EXPECT_EQ(result, row.result);
+    EXPECT_EQ(WithCursor(editor), row.after);
+  }
+}
+
+TEST(EditorAt, ReadsZeroOutsideTheText) {
+  Editor editor("a\xe9");
+  EXPECT_EQ(editor.At(-1), 0);
+  EXPECT_EQ(editor.At(0), 'a');
+  EXPECT_EQ(editor.At(1), 0xe9);  // bytes read unsigned
+  EXPECT_EQ(editor.At(2), 0);
+}
+
+TEST(EditorSetCursor, Clamps) {
+  Editor editor("abc");
+  editor.SetCursor(-5);
+  EXPECT_EQ(editor.Cursor(), 0);
+  editor.SetCursor(99);
+  EXPECT_EQ(editor.Cursor(), 3);
+}
+
+TEST(EditorEdits, InsertAndDeleteAtTheCursor) {
+  Editor editor = Marked("ab@cd");
+  editor.Insert("XY");
+  EXPECT_EQ(WithCursor(editor), "abXY@cd");
+  editor.Insert("");
+  EXPECT_EQ(WithCursor(editor), "abXY@cd");
+  editor.Delete(1);
+  EXPECT_EQ(WithCursor(editor), "abXY@d");
+  editor.Delete(5);  // clamped to the text
+  EXPECT_EQ(WithCursor(editor), "abXY@");
+  editor.SetCursor(0);
+  editor.Delete(-2);
+  EXPECT_EQ(WithCursor(editor), "@abXY");
+}
+
+// Where saved positions end after an edit at the cursor: each row saves the
+// positions marked '#' (the cursor '@' marks where the edit happens).
+TEST(EditorPositionStack, SavedPositionsStayOnTheirCharacters) {
+  struct Row {
+    const char* name;
+    const char* text;  // '@' the cursor, '#' the saved position
+    const char* insert;
+    int32_t deleteCount;
+    const char* after;  // '#' where the restored position stands
+  };
+  const Row rows[] = {
+      {"insert before", "a@bc#d", "XY", 0, "aXYbc#d"},
+      {"insert at", "ab@#cd", "XY", 0, "abXY#cd"},
+      {"insert after", "a#b@cd", "XY", 0, "a#bXYcd"},
+      {"delete before", "@abc#d", nullptr, 2, "c#d"},
+      {"delete over", "a@bc#de", nullptr, 4, "a#"},
+      {"delete its character", "ab@#cd", nullptr, 1, "ab#d"},
+      {"delete just before", "a@b#cd", nullptr, 1, "a#cd"},
+      {"delete after", "a#b@cd", nullptr, 1, "a#bd"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::string text = row.text;
+    size_t saved = text.find('#');
+    text.erase(saved, 1);
+    size_t cursor = text.find('@');
+    text.erase(cursor, 1);
+    if (saved > cursor) --saved;  // '#' was counted after the '@'
+    Editor editor(text);
+    editor.SetCursor(static_cast<BufferOffset>(saved));
+    editor.SavePosition();
+    editor.SetCursor(static_cast<BufferOffset>(cursor));
+    if (row.insert) {
+      editor.Insert(row.insert);
+    } else {
+      editor.Delete(row.deleteCount);
+    }
+    editor.RestorePosition();
+    std::string after = row.after;
+    after[after.find('#')] = '@';
+    EXPECT_EQ(WithCursor(editor), after);
+    EXPECT_EQ(editor.SavedDepth(), 0u);
+  }
+}
+
+TEST(EditorPositionStack, Nests) {
+  Editor editor("abcdef");
+  editor.SetCursor(1);
+  editor.SavePosition();
+  editor.SetCursor(4);
+  editor.SavePosition();
+  EXPECT_EQ(editor.SavedDepth(), 2u);
+  editor.SetCursor(0);
+  editor.Insert("X");
+  editor.RestorePosition();
+  EXPECT_EQ(editor.Cursor(), 5);
+  editor.RestorePosition();
+  EXPECT_EQ(editor.Cursor(), 2);
+  EXPECT_EQ(editor.SavedDepth(), 0u);
+  EXPECT_EQ(editor.unbalancedRestores, 0);
+}
+
+TEST(EditorPositionStack, RestoreOnEmptyStackCountsAFault) {
+  Editor editor = Marked("ab@c");
+  editor.RestorePosition();
+  EXPECT_EQ(editor.Cursor(), 2);
+  EXPECT_EQ(editor.unbalancedRestores, 1);
+  EXPECT_EQ(editor.SavedDepth(), 0u);
+}
+
+TEST(EditorLineAndColumnOf, CountsCharactersOnce) {
+  Editor editor("a\tb\n\xc3\xa9x\n");
+  struct Row {
+    BufferOffset offset;
+    int32_t line;
+    int32_t column;
+  };
+  const Row rows[] = {{0, 1, 1}, {1, 1, 2}, {2, 1, 3}, {3, 1, 4},    {4, 2, 1},
+                      {6, 2, 2}, {7, 2, 3}, {8, 3, 1}, {-1, -1, -1}, {9, -1, -1}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.offset);
+    int32_t line = 0;
+    int32_t column = 0;
+    editor.LineAndColumnOf(row.offset, &line, &column);
+    EXPECT_EQ(line, row.line);
+    EXPECT_EQ(column, row.column);
+    if (row.line > 0) {
+      EXPECT_EQ(editor.OffsetOf(row.line, row.column), row.offset);
+    }
+  }
+  EXPECT_EQ(editor.OffsetOf(1, 5), NoOffset);
+  EXPECT_EQ(editor.OffsetOf(4, 1), NoOffset);
+  EXPECT_EQ(editor.OffsetOf(0, 1), NoOffset);
+  EXPECT_EQ(editor.OffsetOf(1, 0), NoOffset);
+}
+
+}  // namespace
+}  // namespace ornix::editor

@@ -1,0 +1,79 @@
+#include "editor/gap_buffer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+
+namespace ornix::editor {
+namespace {
+
+// Random edits at random places, each followed by every kind of read,
+// compared with a plain string holding the same text.
+TEST(GapBuffer, AgreesWithAPlainString) {
+  constexpr int Rounds = 3000;
+  constexpr size_t MaxInsert = 9000;  // more than the initial gap now and then
+  std::mt19937 random(7);
+  GapBuffer buffer("a\nbc\n");
+  std::string model = "a\nbc\n";
+  for (int round = 0; round < Rounds; ++round) {
+    size_t at = random() % (model.size() + 1);
+    if (random() % 3 == 0) {
+      size_t count = random() % 8;
+      size_t erased = buffer.Erase(at, count);
+      ASSERT_EQ(erased, std::min(count, model.size() - at));
+      model.erase(at, count);
+    } else {
+      size_t length = random() % 50 == 0 ? random() % MaxInsert : random() % 6;
+      std::string text(length, ' ');
+      for (char& c : text) c = "xy\n"[random() % 3];
+      buffer.Insert(at, text);
+      model.insert(at, text);
+    }
+    ASSERT_EQ(buffer.Size(), model.size());
+    size_t probe = random() % (model.size() + 1);
+    if (probe < model.size()) {
+      ASSERT_EQ(buffer.At(probe), model[probe]);
+    }
+    ASSERT_EQ(buffer.FindForward('\n', probe), std::min(model.find('\n', probe), model.size()));
+    size_t back = probe == 0 ? std::string::npos : model.rfind('\n', probe - 1);
+    ASSERT_EQ(buffer.FindBackward('\n', probe), back);
+    size_t end = probe + random() % (model.size() - probe + 1);
+    ASSERT_EQ(buffer.Count('\n', probe, end),
+              static_cast<size_t>(std::count(model.begin() + probe, model.begin() + end, '\n')));
+    ASSERT_EQ(buffer.Copy(probe, end), model.substr(probe, end - probe));
+    if (round % 2) {
+      ASSERT_EQ(buffer.From(probe), std::string_view(model).substr(probe));
+    } else {
+      ASSERT_EQ(buffer.Before(probe), std::string_view(model).substr(0, probe));
+    }
+  }
+  EXPECT_EQ(buffer.Text(), model);
+}
+
+TEST(GapBuffer, EmptyBufferReadsNothing) {
+  GapBuffer buffer;
+  EXPECT_EQ(buffer.Size(), 0u);
+  EXPECT_EQ(buffer.FindForward('\n', 0), 0u);
+  EXPECT_EQ(buffer.FindBackward('\n', 0), GapBuffer::npos);
+  EXPECT_EQ(buffer.Count('\n', 0, 0), 0u);
+  EXPECT_EQ(buffer.Erase(0, 3), 0u);
+  EXPECT_TRUE(buffer.From(0).empty());
+  EXPECT_TRUE(buffer.Before(0).empty());
+  buffer.Insert(0, "ab");
+  EXPECT_EQ(buffer.Text(), "ab");
+}
+
+TEST(GapBuffer, ViewsClampToTheText) {
+  GapBuffer buffer("abc");
+  EXPECT_EQ(buffer.From(10), "");
+  EXPECT_EQ(buffer.Before(10), "abc");
+  EXPECT_EQ(buffer.Copy(2, 10), "c");
+  EXPECT_EQ(buffer.Copy(3, 1), "");
+  EXPECT_EQ(buffer.Erase(2, 10), 1u);
+  EXPECT_EQ(buffer.Text(), "ab");
+}
+
+}  // namespace
+}  // namespace ornix::editor

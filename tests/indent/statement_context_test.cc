@@ -1,0 +1,137 @@
+#include "indent/statement_context.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "buffer/messages.h"
+#include "tests/support/host_fixture.h"
+
+namespace ornix {
+namespace {
+
+using StatementContextTest = testing::HostFixture;
+
+struct MoveCase {
+  const char* name;
+  const char* text;  // '@' marks the cursor
+  BufferOffset limit;
+  const char* expected;  // the text with '@' where the cursor ends
+};
+
+TEST_F(StatementContextTest, BackwardToContinuedStartFindsTheStatementsLine) {
+  const std::vector<MoveCase> cases = {
+      {"argument list passed to its first line", "{\n    foo(a,\n        b)@\n", 0,
+       "{\n    @foo(a,\n        b)\n"},
+      {"string passed to the line where it begins", "{\n    s = \"ab\\\ncd\"@\n", 0,
+       "{\n    @s = \"ab\\\ncd\"\n"},
+      {"operator ends the text", "{\n    x = a +@\n", 0, "{\n    @x = a +\n"},
+      {"statement on the brace's line stops after the brace", "{ x = a +@\n", 0,
+       "{ @x = a +\n"},
+  };
+  for (const MoveCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Load(c.text);
+    BackwardToContinuedStart(c.limit);
+    EXPECT_EQ(Marked(), c.expected);
+    EXPECT_EQ(editor.SavedDepth(), 0u);
+  }
+}
+
+struct DoCase {
+  const char* name;
+  const char* text;  // '@' on the "w" of the while
+  const char* expected;  // '@' where the cursor ends
+  int16_t found;
+};
+
+TEST_F(StatementContextTest, FindMatchingDoDecidesWhetherAWhileClosesADo) {
+  const std::vector<DoCase> cases = {
+      {"braced body", "{\ndo {\n    x++;\n}\n@while (x);\n", "{\n@do {\n    x++;\n}\nwhile (x);\n",
+       1},
+      {"single-statement body", "{\ndo\n    x++;\n@while (x);\n", "{\n@do\n    x++;\nwhile (x);\n",
+       1},
+      {"inner do passed as a whole", "{\ndo\n    do x++; while (y);\n@while (z);\n",
+       "{\n@do\n    do x++; while (y);\nwhile (z);\n", 1},
+      {"loop after a statement", "{\n    x = 1;\n@while (x) y();\n",
+       "{\n    x = 1;\n@while (x) y();\n", 0},
+      {"first statement of its block", "{\n@while (x) y();\n", "{\n@while (x) y();\n", 0},
+      {"braced block after the first statement", "{\ndo {\n} while (a);\nif (b) { c(); }\nd();\n@while (e);\n",
+       "{\ndo {\n} while (a);\nif (b) { c(); }\nd();\n@while (e);\n", 0},
+      {"while at the buffer start", "@while (x);", "@while (x);", 0},
+      {"unbalanced braces above", "}\n}\n@while (x);", "}\n}\n@while (x);", 0},
+  };
+  for (const DoCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Load(c.text);
+    EXPECT_EQ(FindMatchingDo(0), c.found);
+    EXPECT_EQ(Marked(), c.expected);
+    EXPECT_EQ(editor.SavedDepth(), 0u);
+  }
+}
+
+TEST_F(StatementContextTest, FindMatchingDoStopsAtTheLimit) {
+  Load("{\ndo\n    x++;\n@while (x);\n");
+  const BufferOffset limit = static_cast<BufferOffset>(Text().find("++"));
+  EXPECT_EQ(FindMatchingDo(limit), 0);
+  EXPECT_EQ(Marked(), "{\ndo\n    x++;\n@while (x);\n");
+  EXPECT_EQ(FindMatchingDo(0), 1);
+}
+
+struct IfCase {
+  const char* name;
+  const char* text;  // '@' on the "e" of the else
+  BufferOffset limit;
+  const char* expected;
+  bool syntaxError;
+};
+
+TEST_F(StatementContextTest, FindMatchingIfCountsNestedPairs) {
+  const std::vector<IfCase> cases = {
+      {"second else reaches the first if", "{\nif (a) if (b) x; else y; @else z;\n", 0,
+       "{\n@if (a) if (b) x; else y; else z;\n", false},
+      {"braced block passed", "{\n    if (a) {\n        x();\n    }\n    @else\n", 0,
+       "{\n    @if (a) {\n        x();\n    }\n    else\n", false},
+      {"else without if", "{\n    x;\n    @else y;\n}", 0, "{\n    @x;\n    else y;\n}", true},
+      {"no move left before a word at the buffer start", "x; @else y;", 0, "x@; else y;", true},
+      {"else at the buffer start", "@else y;", 0, "@else y;", false},
+      {"stops at the limit", "if (a) x; y; @else z;", 10, "if (a) x; @y; else z;", false},
+  };
+  for (const IfCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Load(c.text);
+    FindMatchingIf(c.limit);
+    EXPECT_EQ(Marked(), c.expected);
+    EXPECT_EQ(editor.errors, c.syntaxError ? std::vector<std::string>{SyntaxErrorMessage}
+                                           : std::vector<std::string>{});
+    EXPECT_EQ(editor.SavedDepth(), 0u);
+  }
+}
+
+struct ColumnCase {
+  const char* name;
+  const char* text;
+  int16_t expected;
+};
+
+TEST_F(StatementContextTest, CommentIndentationFollowsTheLineAbove) {
+  const std::vector<ColumnCase> cases = {
+      {"below the opener lines up with its star", "    /*\n@     * text\n", 5},
+      {"below an inner line", "    /*\n     * text\n  @   */\n", 5},
+      {"blank lines passed over", "    /*\n\n  \n@x\n", 5},
+      {"a plain line above", "  text\n@x\n", 2},
+      {"first line", "  @/* x", 0},
+  };
+  for (const ColumnCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Load(c.text);
+    const BufferOffset cursor = Cursor();
+    EXPECT_EQ(CommentIndentation(), c.expected);
+    EXPECT_EQ(Cursor(), cursor);
+    EXPECT_EQ(editor.SavedDepth(), 0u);
+  }
+}
+
+}  // namespace
+}  // namespace ornix

@@ -1,0 +1,141 @@
+#include "scan/parse_state.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/host_fixture.h"
+
+namespace ornix {
+namespace {
+
+// Enough host operations for any of these texts; only a parse that never
+// ends runs out.
+constexpr int64_t StepBudget = 200000;
+
+class ParseRangeTest : public testing::HostFixture {
+ protected:
+  // Parses from `from` to the '@' of text (the end without one).
+  ParseState Parse(const std::string& text, BufferOffset from = 0) {
+    Load(text);
+    const BufferOffset to = text.find('@') == std::string::npos ? editor.Size() : Cursor();
+    editor.stepBudget = StepBudget;
+    ParseState state{7, 7, 7, 7, 7};
+    ParseRange(from, to, &state);
+    EXPECT_FALSE(editor.budgetExhausted);
+    EXPECT_EQ(editor.SavedDepth(), 0u);
+    return state;
+  }
+  // Where piece begins in text, not counting the '@' that marks `to`.
+  static BufferOffset OffsetOf(const std::string& text, const std::string& piece) {
+    size_t at = text.find(piece);
+    if (size_t mark = text.find('@'); mark < at) --at;
+    return static_cast<BufferOffset>(at);
+  }
+};
+
+struct ParseCase {
+  const char* name;
+  std::string text;  // parsed from 0 to the '@'
+  int16_t depth;
+  const char* innermost;  // the text from the innermost open delimiter on; nullptr for none
+  int16_t literalState;
+  int16_t inComment;
+  const char* commentStart;  // likewise for the comment's "/"
+};
+
+TEST_F(ParseRangeTest, ReportsWhatIsOpenAtTheEnd) {
+  const ParseCase cases[] = {
+      {"open brackets of every kind", "f(a, b[1], {c@", 1, "{c", 0, 0, nullptr},
+      {"all closed", "f(a) + g(b)@", -1, nullptr, 0, 0, nullptr},
+      {"bracket in a literal", "x = \"a(b\"; y(@", 0, "(@", 0, 0, nullptr},
+      {"bracket in a character literal", "c = ')'; y[@", 0, "[@", 0, 0, nullptr},
+      {"escaped quote in a literal", "x = \"a\\\"(\" (@", 0, "(@", 0, 0, nullptr},
+      {"escaped newline continues a literal", "\"a\\\nb(\" x(@", 0, "(@", 0, 0, nullptr},
+      {"brackets in comments", "f( /* ) */ x // )\n@", 0, "( /*", 0, 0, nullptr},
+      {"to inside a block comment", "a /* b @c */", -1, nullptr, -2, 1, "/* b"},
+      {"to just after */", "a /* b */@ c", -1, nullptr, 0, 0, nullptr},
+      {"to at the line after a line comment", "a( // x\n@b", 0, "( //", 0, 0, nullptr},
+      {"to at the line after an open literal", "a = \"x\n@b", -1, nullptr, -1, 0, nullptr},
+      {"to inside a literal", "a = \"x@y\";", -1, nullptr, -1, 0, nullptr},
+      {"to on an open bracket", "f@(x)", -1, nullptr, 0, 0, nullptr},
+      {"closer with nothing open", "a) b@", -1, nullptr, 0, 0, nullptr},
+      {"all kinds nest together", "{ a[ (b) ]@", 0, "{ a", 0, 0, nullptr},
+      // Unterminated items at the buffer's end.
+      {"block comment never closed", "a /* (b@", 0, "(b", 0, 0, nullptr},
+      {"literal never closed", "x = \"ab(@", 0, "(@", 0, 0, nullptr},
+      {"empty range", "@f(x)", -1, nullptr, 0, 0, nullptr},
+  };
+  for (const ParseCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ParseState state = Parse(c.text);
+    EXPECT_EQ(state.depth, c.depth);
+    EXPECT_EQ(state.innermostOpen, c.innermost ? OffsetOf(c.text, c.innermost) : NoOffset);
+    EXPECT_EQ(state.literalState, c.literalState);
+    EXPECT_EQ(state.inComment, c.inComment);
+    EXPECT_EQ(state.commentStart, c.commentStart ? OffsetOf(c.text, c.commentStart) : 0);
+    EXPECT_TRUE(editor.messages.empty());
+  }
+}
+
+TEST_F(ParseRangeTest, FromAfterToKeepsTheStartValues) {
+  const ParseState state = Parse("f(x@) g(", 6);
+  EXPECT_EQ(state.depth, -1);
+  EXPECT_EQ(state.innermostOpen, NoOffset);
+  EXPECT_EQ(state.literalState, 0);
+  EXPECT_EQ(state.inComment, 0);
+  EXPECT_EQ(state.commentStart, 0);
+}
+
+TEST_F(ParseRangeTest, MismatchedCloserIsSkippedWithOneMessage) {
+  const struct {
+    const char* name;
+    const char* text;
+    int16_t depth;
+    BufferOffset innermost;
+    std::vector<std::string> messages;
+  } cases[] = {
+      {"closer of another kind", "f(a]b", 0, 1, {"Looking for ("}},
+      {"parse goes on after it", "f(a]b)", -1, NoOffset, {"Looking for ("}},
+      {"one message per closer", "{a)b)c", 0, 0, {"Looking for {", "Looking for {"}},
+      {"brace closing a bracket", "x[ }", 0, 1, {"Looking for ["}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ParseState state = Parse(c.text);
+    EXPECT_EQ(state.depth, c.depth);
+    EXPECT_EQ(state.innermostOpen, c.innermost);
+    EXPECT_EQ(editor.messages, c.messages);
+  }
+}
+
+TEST_F(ParseRangeTest, SixtyFourOpenBracketsFitTheStack) {
+  const ParseState state = Parse(std::string(64, '('));
+  EXPECT_EQ(state.depth, 63);
+  EXPECT_EQ(state.innermostOpen, 63);
+  EXPECT_TRUE(editor.messages.empty());
+}
+
+TEST_F(ParseRangeTest, NestingTooDeepCountsOnAndKeepsTheDeepestRecorded) {
+  const ParseState state = Parse(std::string(66, '(') + "x");
+  EXPECT_EQ(state.depth, 65);
+  EXPECT_EQ(state.innermostOpen, 63);
+  EXPECT_EQ(editor.messages,
+            (std::vector<std::string>{"Nesting too deep: 64:", "Nesting too deep: 65:"}));
+}
+
+TEST_F(ParseRangeTest, ClosersPastTheStackCloseUnrecordedLevels) {
+  // 70 open, 8 closed: back inside the recorded entries, which still match.
+  const std::string text = std::string(70, '[') + std::string(8, ']');
+  const ParseState state = Parse(text);
+  EXPECT_EQ(state.depth, 61);
+  EXPECT_EQ(state.innermostOpen, 61);
+  EXPECT_EQ(editor.messages.size(), 6u);
+  const ParseState closed = Parse(std::string(70, '[') + std::string(70, ']'));
+  EXPECT_EQ(closed.depth, -1);
+  EXPECT_EQ(closed.innermostOpen, NoOffset);
+}
+
+}  // namespace
+}  // namespace ornix
