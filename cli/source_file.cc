@@ -81,6 +81,12 @@ bool ReadSource(const std::string& path, SourceFile* file, std::string* error) {
     *error = "cannot read " + Quoted(name) + ": binary file (it holds a NUL byte)";
     return false;
   }
+  *file = FromDiskText(std::move(raw));
+  return true;
+}
+
+SourceFile FromDiskText(std::string raw) {
+  SourceFile file;
   // CRLF only when every line break is one; anything else is kept byte for byte.
   size_t breaks = 0, crlfBreaks = 0;
   for (size_t i = 0; i < raw.size(); ++i) {
@@ -88,18 +94,17 @@ bool ReadSource(const std::string& path, SourceFile* file, std::string* error) {
     ++breaks;
     if (i > 0 && raw[i - 1] == '\r') ++crlfBreaks;
   }
-  file->crlf = breaks > 0 && breaks == crlfBreaks;
-  if (file->crlf) {
-    file->text.clear();
-    file->text.reserve(raw.size() - breaks);
+  file.crlf = breaks > 0 && breaks == crlfBreaks;
+  if (file.crlf) {
+    file.text.reserve(raw.size() - breaks);
     for (size_t i = 0; i < raw.size(); ++i) {
       if (raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') continue;
-      file->text.push_back(raw[i]);
+      file.text.push_back(raw[i]);
     }
   } else {
-    file->text = std::move(raw);
+    file.text = std::move(raw);
   }
-  return true;
+  return file;
 }
 
 std::string DiskText(std::string_view text, bool crlf) {

@@ -17,6 +17,10 @@ struct SourceFile {
 // "cannot read 'PATH': CAUSE".
 bool ReadSource(const std::string& path, SourceFile* file, std::string* error);
 
+// The file's bytes as the library sees them: CRLF folded to bare line
+// breaks when every line break is one, otherwise byte for byte.
+SourceFile FromDiskText(std::string raw);
+
 // The text as it goes back to disk.
 std::string DiskText(std::string_view text, bool crlf);
 

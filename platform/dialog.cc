@@ -128,7 +128,8 @@ void Dialog::SetDlgItemText(uint16_t id, const char* text) {
 }
 
 void Dialog::CheckDlgButton(uint16_t id, int check) {
-  if (Control* control = GetDlgItem(id)) control->SendMessage(ButtonSetCheck, static_cast<uint16_t>(check), 0);
+  if (Control* control = GetDlgItem(id))
+    control->SendMessage(ButtonSetCheck, static_cast<uint16_t>(check), 0);
 }
 
 bool Dialog::UpdateData(bool saveAndValidate) {
@@ -137,18 +138,24 @@ bool Dialog::UpdateData(bool saveAndValidate) {
   return true;
 }
 
-const MessageMap* Dialog::GetMessageMap() const { return &baseMap_; }
+const MessageMap* Dialog::GetMessageMap() const {
+  return &baseMap_;
+}
 
 void Dialog::DoDataExchange(DataExchange*) {}
 
-bool Dialog::OnInitDialog() { return true; }
+bool Dialog::OnInitDialog() {
+  return true;
+}
 
 void Dialog::OnOK() {
   if (!UpdateData(true)) return;
   EndDialog(IdOk);
 }
 
-void Dialog::OnCancel() { EndDialog(IdCancel); }
+void Dialog::OnCancel() {
+  EndDialog(IdCancel);
+}
 
 void Dialog::MoveFocus(Control* target, FocusCause cause) {
   if (ended_ || target == nullptr || !target->Visible() || !target->Enabled()) return;

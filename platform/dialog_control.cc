@@ -12,14 +12,18 @@ Control::Control(Dialog* dialog, const ControlTemplate& controlTemplate)
   if (controlTemplate.text != nullptr) text_ = controlTemplate.text;
 }
 
-bool Control::HasFocus() const { return dialog_->Focus() == this; }
+bool Control::HasFocus() const {
+  return dialog_->Focus() == this;
+}
 
 void Control::SetText(std::string_view text) {
   text_.assign(text);
   anchor_ = caret_ = firstVisible_ = 0;
 }
 
-void Control::SetFocus() { dialog_->MoveFocus(this, FocusCause::Program); }
+void Control::SetFocus() {
+  dialog_->MoveFocus(this, FocusCause::Program);
+}
 
 int32_t Control::SendMessage(uint16_t message, uint16_t wParam, int32_t lParam) {
   if (IsEdit()) {
@@ -31,7 +35,9 @@ int32_t Control::SendMessage(uint16_t message, uint16_t wParam, int32_t lParam) 
       return 1;
     }
     if (message == EditGetSelection) {
-      auto word = [](size_t value) { return static_cast<uint16_t>(std::min<size_t>(value, 0xFFFF)); };
+      auto word = [](size_t value) {
+        return static_cast<uint16_t>(std::min<size_t>(value, 0xFFFF));
+      };
       return MakeLong(word(SelectionStart()), word(SelectionEnd()));
     }
     return 0;
@@ -112,7 +118,8 @@ void Control::ScrollCaretIntoView() {
   if (caret_ > firstVisible_ + room) firstVisible_ = caret_ - room;
   // After a deletion near the end, bring hidden text back into a view that
   // would otherwise show blanks.
-  if (text_.size() < firstVisible_ + room) firstVisible_ = text_.size() > room ? text_.size() - room : 0;
+  if (text_.size() < firstVisible_ + room)
+    firstVisible_ = text_.size() > room ? text_.size() - room : 0;
 }
 
 }  // namespace ornix::platform

@@ -27,7 +27,9 @@ constexpr uint16_t EditSetSelection = 0x0401;
 constexpr int32_t MakeLong(uint16_t low, uint16_t high) {
   return static_cast<int32_t>(static_cast<uint32_t>(low) | (static_cast<uint32_t>(high) << 16));
 }
-constexpr uint16_t LowWord(int32_t value) { return static_cast<uint16_t>(value & 0xFFFF); }
+constexpr uint16_t LowWord(int32_t value) {
+  return static_cast<uint16_t>(value & 0xFFFF);
+}
 constexpr uint16_t HighWord(int32_t value) {
   return static_cast<uint16_t>((static_cast<uint32_t>(value) >> 16) & 0xFFFF);
 }

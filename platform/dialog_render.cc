@@ -67,7 +67,8 @@ void DrawEdit(Painter& painter, const Control& edit, const CellRect& cells) {
                 selected ? CellStyle::Selected : CellStyle::Field);
   }
   if (focused)
-    painter.Cursor(cells.left + 1 + static_cast<int>(edit.Caret() - edit.FirstVisible()), cells.top);
+    painter.Cursor(cells.left + 1 + static_cast<int>(edit.Caret() - edit.FirstVisible()),
+                   cells.top);
 }
 
 void DrawCheckBox(Painter& painter, const Control& box, const CellRect& cells) {
@@ -96,8 +97,8 @@ void DrawPushButton(Painter& painter, const Control& button, const CellRect& cel
 }
 
 // One axis of PlaceCanvas.
-void PlaceAxis(int size, int screen, int focusStart, int focusEnd, int previous,
-               int* canvasStart, int* screenStart) {
+void PlaceAxis(int size, int screen, int focusStart, int focusEnd, int previous, int* canvasStart,
+               int* screenStart) {
   *canvasStart = 0;
   *screenStart = 0;
   if (screen >= size) {

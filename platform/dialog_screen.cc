@@ -7,13 +7,17 @@ namespace {
 DialogScreen* activeScreen = nullptr;
 }  // namespace
 
-DialogScreen* ActiveDialogScreen() { return activeScreen; }
+DialogScreen* ActiveDialogScreen() {
+  return activeScreen;
+}
 
 ScopedDialogScreen::ScopedDialogScreen(DialogScreen* screen) : previous_(activeScreen) {
   activeScreen = screen;
 }
 
-ScopedDialogScreen::~ScopedDialogScreen() { activeScreen = previous_; }
+ScopedDialogScreen::~ScopedDialogScreen() {
+  activeScreen = previous_;
+}
 
 void MessageBeep(unsigned type) {
   if (activeScreen != nullptr) activeScreen->Beep(type);

@@ -24,7 +24,7 @@ constexpr uint32_t FallbackBackground = 0xFFFFFF;
 constexpr uint32_t FallbackText = 0x000000;
 constexpr unsigned ColourChannelHalf = 0x80;
 // Signals that end the program by default: the terminal is put back first.
-constexpr int RestoringSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT,
+constexpr int RestoringSignals[] = {SIGINT,  SIGTERM, SIGHUP, SIGQUIT, SIGABRT,
                                     SIGSEGV, SIGBUS,  SIGFPE, SIGILL};
 constexpr int RestoringSignalCount = static_cast<int>(std::size(RestoringSignals));
 
@@ -242,7 +242,9 @@ class TerminalScreen : public DialogScreen {
 
 }  // namespace
 
-bool HaveTerminal() { return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1; }
+bool HaveTerminal() {
+  return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1;
+}
 
 std::unique_ptr<DialogScreen> OpenTerminalScreen(std::string* why) {
   if (!HaveTerminal()) {

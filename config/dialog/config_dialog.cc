@@ -63,7 +63,9 @@ IndentSettings ConfigDialog::Copies() const {
   return copies;
 }
 
-const platform::MessageMap* ConfigDialog::GetMessageMap() const { return &messageMap_; }
+const platform::MessageMap* ConfigDialog::GetMessageMap() const {
+  return &messageMap_;
+}
 
 void ConfigDialog::DoDataExchange(platform::DataExchange* exchange) {
   platform::Dialog::DoDataExchange(exchange);

@@ -40,7 +40,9 @@ class ConfigDialog : public platform::Dialog {
   void OnClickedLineCommentAlign();
   void OnClickedTabAlwaysIndent();
   void OnKillFocusIndentLevel() { ValidateIntegerField(IdIndentLevel, indentLevel_); }
-  void OnKillFocusBraceImaginaryOffset() { ValidateIntegerField(IdBraceImaginaryOffset, braceImaginaryOffset_); }
+  void OnKillFocusBraceImaginaryOffset() {
+    ValidateIntegerField(IdBraceImaginaryOffset, braceImaginaryOffset_);
+  }
   void OnKillFocusArgdeclIndent() { ValidateIntegerField(IdArgdeclIndent, argdeclIndent_); }
   void OnKillFocusLabelOffset() { ValidateIntegerField(IdLabelOffset, labelOffset_); }
   void OnKillFocusCaseOffset() { ValidateIntegerField(IdCaseOffset, caseOffset_); }

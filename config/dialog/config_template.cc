@@ -51,8 +51,16 @@ const platform::ControlTemplate ConfigDialogControls[ConfigControlCount] = {
 };
 
 const platform::DialogTemplate ConfigDialogTemplate = {
-    DialogStyle, 0, 0, DialogWidth, DialogHeight, "MS Sans Serif", FontPoints,
-    "C Indenter Configuration, Version 1.00", ConfigDialogControls, ConfigControlCount,
+    DialogStyle,
+    0,
+    0,
+    DialogWidth,
+    DialogHeight,
+    "MS Sans Serif",
+    FontPoints,
+    "C Indenter Configuration, Version 1.00",
+    ConfigDialogControls,
+    ConfigControlCount,
 };
 
 }  // namespace ornix

@@ -37,8 +37,8 @@ TEST(PartnerOf, PairsEveryDelimiterAndQuote) {
     int16_t character;
     int16_t partner;
   } cases[] = {
-      {'(', ')'}, {')', '('}, {'[', ']'}, {']', '['}, {'{', '}'},
-      {'}', '{'}, {'"', '"'}, {'\'', '\''}, {'a', 0}, {0, 0},
+      {'(', ')'}, {')', '('}, {'[', ']'},   {']', '['}, {'{', '}'},
+      {'}', '{'}, {'"', '"'}, {'\'', '\''}, {'a', 0},   {0, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(1, static_cast<char>(c.character)));

@@ -35,7 +35,8 @@ TEST_F(Search, RecordsTheMatchAndMovesPastIt) {
       // Backward: the cursor ends on the match's first character, front on
       // its last.
       {"just past a /* finds it", "a /*@ b", -1, true, "/*", 1, "a @/* b", 3, 2},
-      {"match taking the cursor's character is left out", "aaa@a", -1, true, "aa", 1, "a@aaa", 2, 1},
+      {"match taking the cursor's character is left out", "aaa@a", -1, true, "aa", 1, "a@aaa", 2,
+       1},
       {"regular backward", "int x;\n  @y", -1, false, "[a-z]+", 1, "int @x;\n  y", 4, 4},
       {"from offset 0 without searching", "@ab", -1, true, "ab", 0, "@ab", Untouched, Untouched},
       {"backward not found restores", "ab @cd", -1, true, "x", 0, "ab @cd", Untouched, Untouched},

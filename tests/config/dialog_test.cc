@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <string>
 #include <string_view>
-#include <sys/stat.h>
 
 #include "config/dialog/config_dialog.h"
 #include "config/dialog/config_template.h"
@@ -44,9 +44,7 @@ constexpr int TabsToCancel = 10;
 // driven key by key on a screen that records beeps.
 class ConfigDialogTest : public ::testing::Test {
  protected:
-  ConfigDialogTest() : xdg_("XDG_CONFIG_HOME", dir_.path().c_str()), active_(&screen_) {
-    Load();
-  }
+  ConfigDialogTest() : xdg_("XDG_CONFIG_HOME", dir_.path().c_str()), active_(&screen_) { Load(); }
 
   // Start-up on the given profile text (none: no file).
   void Load(const char* profile = nullptr) {
@@ -85,9 +83,14 @@ TEST_F(ConfigDialogTest, OpensWithTheSettingsAndTheFocusOnIndentLevel) {
   struct Row {
     uint16_t id;
     const char* text;
-  } rows[] = {{IdIndentLevel, "4"},  {IdBraceImaginaryOffset, "-3"}, {IdBraceOffset, "4"},
-              {IdArgdeclIndent, "4"}, {IdLabelOffset, "-2"},         {IdCaseOffset, "-4"},
-              {IdContinuedStatementOffset, "4"}, {IdTabSize, "8"}};
+  } rows[] = {{IdIndentLevel, "4"},
+              {IdBraceImaginaryOffset, "-3"},
+              {IdBraceOffset, "4"},
+              {IdArgdeclIndent, "4"},
+              {IdLabelOffset, "-2"},
+              {IdCaseOffset, "-4"},
+              {IdContinuedStatementOffset, "4"},
+              {IdTabSize, "8"}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.id);
     EXPECT_EQ(Item(row.id).Text(), row.text);
@@ -147,16 +150,14 @@ TEST_F(ConfigDialogTest, FieldTakesOnlySigned16BitDecimals) {
     bool accepted;
     int16_t value;
   } rows[] = {
-      {"70000", false, 0},   // would be stored wrapped
-      {"12x", false, 0},     // trailing letter
-      {"12 ", false, 0},     // trailing blank
-      {"+5", false, 0},      // no plus sign
-      {"-", false, 0},       // a sign alone
-      {"32768", false, 0},   // one past the top
-      {"  12", true, 12},    // leading blanks
-      {"-32768", true, -32768},
-      {"32767", true, 32767},
-      {"-0", true, 0},
+      {"70000", false, 0},  // would be stored wrapped
+      {"12x", false, 0},    // trailing letter
+      {"12 ", false, 0},    // trailing blank
+      {"+5", false, 0},     // no plus sign
+      {"-", false, 0},      // a sign alone
+      {"32768", false, 0},  // one past the top
+      {"  12", true, 12},   // leading blanks
+      {"-32768", true, -32768}, {"32767", true, 32767}, {"-0", true, 0},
   };
   Open();
   int16_t expected = 4;
@@ -331,7 +332,7 @@ TEST(ConfigDialogTemplate, HoldsTheTwentyOneControls) {
   EXPECT_EQ(dialog.height, 115);
   EXPECT_STREQ(dialog.caption, "C Indenter Configuration, Version 1.00");
   ASSERT_EQ(dialog.controlCount, 21);
-  const uint16_t ids[] = {1004, 1005, 1011, 1006, 1007, 1009, 1010, 65535, 1000, 1001, 1,
+  const uint16_t ids[] = {1004, 1005,  1011,  1006,  1007,  1009,  1010,  65535, 1000,  1001, 1,
                           2,    65535, 65535, 65535, 65535, 65535, 65535, 65535, 65535, 1012};
   for (int i = 0; i < dialog.controlCount; ++i) {
     const platform::ControlTemplate& control = dialog.controls[i];
@@ -362,10 +363,10 @@ TEST(ConfigDialogTemplate, HoldsTheTwentyOneControls) {
 // nothing overlaps (but the check boxes lie inside the frame).
 TEST(ConfigDialogLayout, CellsFollowTheTemplate) {
   const CellRect expected[ConfigControlCount] = {
-      {29, 1, 41, 2},  {29, 3, 41, 4},   {29, 5, 41, 6},   {29, 7, 41, 8},  {29, 9, 41, 10},
-      {29, 11, 41, 12}, {29, 13, 41, 14}, {48, 8, 73, 14},  {50, 9, 72, 10}, {50, 12, 71, 13},
-      {73, 1, 88, 2},  {73, 3, 88, 4},   {2, 1, 14, 2},    {2, 3, 24, 4},   {2, 5, 14, 6},
-      {2, 7, 16, 8},   {2, 9, 14, 10},   {2, 11, 13, 12},  {2, 13, 28, 14}, {48, 6, 56, 7},
+      {29, 1, 41, 2},   {29, 3, 41, 4},   {29, 5, 41, 6},  {29, 7, 41, 8},  {29, 9, 41, 10},
+      {29, 11, 41, 12}, {29, 13, 41, 14}, {48, 8, 73, 14}, {50, 9, 72, 10}, {50, 12, 71, 13},
+      {73, 1, 88, 2},   {73, 3, 88, 4},   {2, 1, 14, 2},   {2, 3, 24, 4},   {2, 5, 14, 6},
+      {2, 7, 16, 8},    {2, 9, 14, 10},   {2, 11, 13, 12}, {2, 13, 28, 14}, {48, 6, 56, 7},
       {59, 6, 70, 7},
   };
   EXPECT_EQ(platform::ClientCells(ConfigDialogTemplate), (CellRect{0, 0, 90, 15}));
@@ -405,6 +406,7 @@ TEST(ConfigDialogLayout, CellsFollowTheTemplate) {
 TEST(ConfigDialogLayout, DrawsTheCaptionLabelsAndButtonsInPlace) {
   IndenterApp app;
   indentSettings = IndentSettings();
+  indentSettings.TabSize = 8;
   platform::HeadlessScreen screen;
   platform::ScopedDialogScreen active(&screen);
   ConfigDialog dialog;
@@ -421,13 +423,23 @@ TEST(ConfigDialogLayout, DrawsTheCaptionLabelsAndButtonsInPlace) {
     const char* text;
     int column, row;
   } rows[] = {
-      {"Indent Level", 2, 1},     {"[4         ]", 29, 1},   {"<     OK      >", 73, 1},
-      {"Brace Imaginary Offset", 2, 3}, {"[   Cancel    ]", 73, 3},
-      {"Brace Offset", 2, 5},     {"Tab Size", 48, 6},        {"[8        ]", 59, 6},
-      {"Argdecl Indent", 2, 7},   {"+-----------------------+", 48, 8},
-      {"Label Offset", 2, 9},     {"[-2        ]", 29, 9},     {"[x] Line Comment Align", 50, 9},
-      {"Case Offset", 2, 11},     {"[ ] Tab Always Indent", 50, 12},
-      {"Continued Statement Offset", 2, 13}, {"+-----------------------+", 48, 13},
+      {"Indent Level", 2, 1},
+      {"[4         ]", 29, 1},
+      {"<     OK      >", 73, 1},
+      {"Brace Imaginary Offset", 2, 3},
+      {"[   Cancel    ]", 73, 3},
+      {"Brace Offset", 2, 5},
+      {"Tab Size", 48, 6},
+      {"[8        ]", 59, 6},
+      {"Argdecl Indent", 2, 7},
+      {"+-----------------------+", 48, 8},
+      {"Label Offset", 2, 9},
+      {"[-2        ]", 29, 9},
+      {"[x] Line Comment Align", 50, 9},
+      {"Case Offset", 2, 11},
+      {"[ ] Tab Always Indent", 50, 12},
+      {"Continued Statement Offset", 2, 13},
+      {"+-----------------------+", 48, 13},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.text);

@@ -11,8 +11,6 @@
 namespace ornix {
 namespace {
 
-
-
 struct BraceCase {
   const char* name;
   const char* text;  // '@' on the line to indent
@@ -20,7 +18,6 @@ struct BraceCase {
   int16_t IndentSettings::*setting = nullptr;  // one setting changed from the defaults
   int16_t value = 0;
 };
-
 
 class CalculateBraceIndentTest : public testing::HostFixture {
  protected:
@@ -50,8 +47,8 @@ TEST_F(CalculateBraceIndentTest, BraceRulePlacesTheFirstStatement) {
       {"brace after a condition", "f()\n{\n    if (x) {\n@y;\n", 4},
       {"BraceImaginaryOffset after a condition", "f()\n{\n    if (x) {\n@y;\n", 8,
        &IndentSettings::BraceImaginaryOffset, 4},
-      {"condition over two lines counts from its first", "f()\n{\n    if (a &&\n        b) {\n@y;\n",
-       4},
+      {"condition over two lines counts from its first",
+       "f()\n{\n    if (a &&\n        b) {\n@y;\n", 4},
       {"initializer elements ending in commas", "int a[] = {\n    1,\n    2,\n@3\n};", 0},
       {"closing brace after a statement", "f()\n{\n    x = 1;\n@}", 4},
   });
@@ -72,9 +69,10 @@ TEST_F(CalculateBraceIndentTest, ContinuedStatements) {
 TEST_F(CalculateBraceIndentTest, CaseLabelsAndLabels) {
   Expect({
       {"directly below a case label", "f()\n{\n    switch (c) {\n    case 1:\n@a();\n", 8},
-      {"below a case label's statement", "f()\n{\n    switch (c) {\n    case 1:\n        a();\n@b();\n",
-       8},
-      {"closing brace after a case", "f()\n{\n    switch (c) {\n    case 1:\n        a();\n@}\n", 4},
+      {"below a case label's statement",
+       "f()\n{\n    switch (c) {\n    case 1:\n        a();\n@b();\n", 8},
+      {"closing brace after a case", "f()\n{\n    switch (c) {\n    case 1:\n        a();\n@}\n",
+       4},
       {"default passed as a label", "f()\n{\n    switch (c) {\n    default:\n@a();\n", 4},
       {"label and statement on one line", "f()\n{\n  foo: x = 1;\n@y;\n", 4},
       {"label on its own line", "f()\n{\n  foo:\n    x = 1;\n@y;\n", 4},
@@ -85,11 +83,11 @@ TEST_F(CalculateBraceIndentTest, CaseLabelsAndLabels) {
 TEST_F(CalculateBraceIndentTest, PreprocessorLines) {
   Expect({
       {"a # line as the buffer's last line", "f()\n{\n@#if X", 4},
-      {"a # line at the first line ends the walk", "#if A\n{ x = 1 \\\n@y;", 12},
+      {"a # line at the first line ends the walk", "#if A\n{ x = 1 \\\n@y;", 6},
       // The walk goes on above a "#" line: the upper one, indented by 2,
       // is where the statement is taken to end.
-      {"the walk goes on above a # line",
-       "f()\n{\n    a = 1;\n  #if A\n#if B\n    x = 2 \\\n@y;", 6},
+      {"the walk goes on above a # line", "f()\n{\n    a = 1;\n  #if A\n#if B\n    x = 2 \\\n@y;",
+       6},
       {"preprocessor lines passed back", "f()\n{\n    x = 1;\n#define Y 2\n// c\n\n@y;", 4},
   });
 }

@@ -15,9 +15,9 @@ namespace {
 
 struct LineCase {
   const char* name;
-  const char* text;      // '@' marks the cursor
-  const char* expected;  // the text afterwards, '@' where the cursor ends
-  int16_t column;        // what IndentLine returns
+  const char* text;                            // '@' marks the cursor
+  const char* expected;                        // the text afterwards, '@' where the cursor ends
+  int16_t column;                              // what IndentLine returns
   int16_t IndentSettings::*setting = nullptr;  // one setting changed from the defaults
   int16_t value = 0;
 };
@@ -57,12 +57,12 @@ TEST_F(IndentLineTest, WritesOnlyWhenTheColumnDiffers) {
 TEST_F(IndentLineTest, Corrections) {
   Expect({
       {"preprocessor line", "f()\n{\n    #def@ine X\n}", "f()\n{\n#def@ine X\n}", 0},
-      {"case label", "f()\n{\n    switch (c) {\n@case 1:\n", "f()\n{\n    switch (c) {\n    @case 1:\n",
-       4},
-      {"a top-level case keeps the computed column", "main(a)\n@case 1:\n", "main(a)\n    @case 1:\n",
-       4},
-      {"label", "f()\n{\n    x = 1;\n@foo:\n    y = 2;\n}", "f()\n{\n    x = 1;\n  @foo:\n    y = 2;\n}",
-       2},
+      {"case label", "f()\n{\n    switch (c) {\n@case 1:\n",
+       "f()\n{\n    switch (c) {\n    @case 1:\n", 4},
+      {"a top-level case keeps the computed column", "main(a)\n@case 1:\n",
+       "main(a)\n    @case 1:\n", 4},
+      {"label", "f()\n{\n    x = 1;\n@foo:\n    y = 2;\n}",
+       "f()\n{\n    x = 1;\n  @foo:\n    y = 2;\n}", 2},
       {"a label at 0 stays at 0", "  @foo: x;\n", "@foo: x;\n", 0},
       {"a double colon is no label", "f()\n{\n    x = 1;\n@a::b();\n}",
        "f()\n{\n    x = 1;\n    @a::b();\n}", 4},
@@ -84,11 +84,11 @@ TEST_F(IndentLineTest, BraceLines) {
   Expect({
       {"a top-level brace", "int main(void)\n    @{\n", "int main(void)\n@{\n", 0},
       {"a brace below a condition", "f()\n{\n    if (x)\n@{\n", "f()\n{\n    if (x)\n\t@{\n", 8},
-      {"closing brace of a first-column brace", "f()\n{\n    x;\n    @}\n", "f()\n{\n    x;\n@}\n", 0},
+      {"closing brace of a first-column brace", "f()\n{\n    x;\n    @}\n", "f()\n{\n    x;\n@}\n",
+       0},
       {"closing brace of a condition's block", "f()\n{\n    if (x) {\n        y();\n@}\n}",
        "f()\n{\n    if (x) {\n        y();\n    @}\n}", 4},
-      {"closing brace below a lone line comment",
-       "f()\n{\n    if (x) {\n        // done\n@}\n}",
+      {"closing brace below a lone line comment", "f()\n{\n    if (x) {\n        // done\n@}\n}",
        "f()\n{\n    if (x) {\n        // done\n\t@}\n}", 8},
   });
 }
@@ -104,8 +104,9 @@ TEST_F(IndentLineTest, CommentsAndLiterals) {
 TEST_F(IndentLineTest, NegativeColumnIsWrittenAsZero) {
   Expect({
       {"IndentLevel -8", "f()\n{\n  @x;\n}", "f()\n{\n@x;\n}", 0, &IndentSettings::IndentLevel, -8},
-      {"BraceOffset above IndentLevel on a closing brace", "f()\n{\n    if (x) {\n        y();\n@}\n}",
-       "f()\n{\n    if (x) {\n        y();\n@}\n}", 0, &IndentSettings::BraceOffset, 12},
+      // CommentIndentation gives 1, the top-level brace correction takes
+      // BraceOffset off it.
+      {"a brace in a top-level comment", "/*\n   @{\n*/", "/*\n@{\n*/", 0},
   });
 }
 

@@ -27,8 +27,7 @@ TEST_F(StatementContextTest, BackwardToContinuedStartFindsTheStatementsLine) {
       {"string passed to the line where it begins", "{\n    s = \"ab\\\ncd\"@\n", 0,
        "{\n    @s = \"ab\\\ncd\"\n"},
       {"operator ends the text", "{\n    x = a +@\n", 0, "{\n    @x = a +\n"},
-      {"statement on the brace's line stops after the brace", "{ x = a +@\n", 0,
-       "{ @x = a +\n"},
+      {"statement on the brace's line stops after the brace", "{ x = a +@\n", 0, "{ @x = a +\n"},
   };
   for (const MoveCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -41,7 +40,7 @@ TEST_F(StatementContextTest, BackwardToContinuedStartFindsTheStatementsLine) {
 
 struct DoCase {
   const char* name;
-  const char* text;  // '@' on the "w" of the while
+  const char* text;      // '@' on the "w" of the while
   const char* expected;  // '@' where the cursor ends
   int16_t found;
 };
@@ -57,7 +56,8 @@ TEST_F(StatementContextTest, FindMatchingDoDecidesWhetherAWhileClosesADo) {
       {"loop after a statement", "{\n    x = 1;\n@while (x) y();\n",
        "{\n    x = 1;\n@while (x) y();\n", 0},
       {"first statement of its block", "{\n@while (x) y();\n", "{\n@while (x) y();\n", 0},
-      {"braced block after the first statement", "{\ndo {\n} while (a);\nif (b) { c(); }\nd();\n@while (e);\n",
+      {"braced block after the first statement",
+       "{\ndo {\n} while (a);\nif (b) { c(); }\nd();\n@while (e);\n",
        "{\ndo {\n} while (a);\nif (b) { c(); }\nd();\n@while (e);\n", 0},
       {"while at the buffer start", "@while (x);", "@while (x);", 0},
       {"unbalanced braces above", "}\n}\n@while (x);", "}\n}\n@while (x);", 0},

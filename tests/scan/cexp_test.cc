@@ -19,7 +19,9 @@ struct CexpCase {
   const char* expected;
 };
 
-void PrintTo(const CexpCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const CexpCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class ScanCexpCases : public testing::HostFixture,
                       public ::testing::WithParamInterface<CexpCase> {};

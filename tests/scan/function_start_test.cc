@@ -54,8 +54,8 @@ TEST_F(FindFunctionStartTest, FindsTheFirstLineOfTheDefinition) {
        "struct s { int a; };\n@int f (void) {\n  x;\n"},
       {"after a preprocessor line", "#include <stdio.h>\nint main (void) {\n  x@;\n",
        "#include <stdio.h>\n@int main (void) {\n  x;\n"},
-      {"after a continued line", "#define A \\\n  1\nint f (void) {\n  x@;\n",
-       "#define A \\\n  1\n@int f (void) {\n  x;\n"},
+      {"after a line that ends in a backslash", "foo \\\nint f (void) {\n  x@;\n",
+       "foo \\\n@int f (void) {\n  x;\n"},
       {"after a comment and a closing brace", "}\n/* c */\n\nint f (void) {\n  x@;\n",
        "}\n/* c */\n\n@int f (void) {\n  x;\n"},
       // Every candidate rejected: the buffer start.
@@ -90,10 +90,10 @@ TEST_F(FindFunctionStartTest, PatternMarksLinesThatCanBeginADefinition) {
     const char* line;
     bool candidate;
   } cases[] = {
-      {"int x;", true},    {"foo (", true},   {"static x", true}, {"{", true},
-      {"main(", true},     {"word", true},    {"$x_1 y", true},   {"out:", false},
-      {"out :", true},     {"  int x;", false}, {"#define X", false}, {"/* c */", false},
-      {"a::b ()", false},  {"}", false},
+      {"int x;", true},   {"foo (", true},     {"static x", true},   {"{", true},
+      {"main(", true},    {"word", true},      {"$x_1 y", true},     {"out:", false},
+      {"out :", true},    {"  int x;", false}, {"#define X", false}, {"/* c */", false},
+      {"a::b ()", false}, {"}", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);

@@ -1,0 +1,52 @@
+// One open document: the text exactly as the client has it, kept in step
+// with its changes, and the host buffer that holds the same text as the
+// library sees it (a CRLF document's line breaks folded to bare ones, as
+// `ornix` reads such a file). Every command runs on a copy of that buffer.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "editor/editor.h"
+#include "lsp/positions.h"
+
+namespace ornix::lsp {
+
+class Document {
+ public:
+  Document(std::string text, int64_t version);
+
+  const std::string& Text() const { return text_; }
+  int64_t Version() const { return version_; }
+  void SetVersion(int64_t version) { version_ = version; }
+
+  // Replaces start..end (in the client's units) with text.
+  void Replace(Position start, Position end, std::string_view text, Encoding encoding);
+  void ReplaceAll(std::string text);
+
+  // Built on first use after each change.
+  const LineIndex& Lines() const;
+  const editor::Editor& Host() const;
+  // Every line break is "\r\n" (at least one): the host buffer holds bare ones.
+  bool Crlf() const;
+
+  // An offset of Text() in the host buffer, and an offset of a host text
+  // derived from it back in the client's form of that text.
+  BufferOffset HostOffsetOf(size_t offset) const;
+  static size_t ClientOffsetOf(std::string_view hostText, bool crlf, BufferOffset offset);
+  // A host text in the client's form.
+  static std::string ClientText(std::string hostText, bool crlf);
+
+ private:
+  void Changed();
+
+  std::string text_;
+  int64_t version_;
+  mutable std::unique_ptr<LineIndex> lines_;
+  mutable std::unique_ptr<editor::Editor> host_;
+  mutable bool crlf_ = false;
+};
+
+}  // namespace ornix::lsp

@@ -1,0 +1,52 @@
+// The module's commands run on a copy of a document's host buffer, the
+// document itself untouched: the result is the text they leave, in the
+// client's form, with the cursor and what they showed.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/module.h"
+#include "cli/reindent.h"
+#include "lsp/document.h"
+
+namespace ornix::lsp {
+
+struct CommandResult {
+  std::string text;  // the document's text afterwards, as the client has it
+  size_t cursor;     // an offset of text
+  std::vector<std::string> messages;
+  std::vector<std::string> errors;
+};
+
+// The host settings a command runs with.
+struct HostSettings {
+  int32_t tabSize = 8;
+  int16_t bufferFlags = BufferFlagReindent;
+};
+
+// Runs entry with the cursor at offset (of the document's text).
+CommandResult RunCommand(const Document& document, size_t offset, cli::Module::Entry entry,
+                         const HostSettings& settings);
+
+// Serves a character the client has already typed, the cursor (offset)
+// just after it: takes the insertion back and runs entry, the command the
+// host would have run for that key, with re-indenting on. For a line break
+// the blanks between the new line's start and the cursor go too, so that
+// the line is indented from scratch. Nothing when the text before the
+// cursor does not end with the typed character (and blanks, for a line
+// break).
+std::optional<CommandResult> RunTyped(const Document& document, size_t offset, char typed,
+                                      cli::Module::Entry entry, const HostSettings& settings);
+
+// Re-indents the lines in ranges (host lines, 1-based; all when empty) as
+// `ornix indent` does.
+CommandResult Reindent(const Document& document, const std::vector<cli::LineRange>& ranges,
+                       cli::Module::Entry indent, const HostSettings& settings);
+
+// The 1-based host line of an offset of the document's text.
+int32_t HostLineOf(const Document& document, size_t offset);
+
+}  // namespace ornix::lsp

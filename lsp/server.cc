@@ -1,0 +1,422 @@
+#include "lsp/server.h"
+
+#include <algorithm>
+#include <cctype>
+#include <set>
+
+#include "lsp/text_diff.h"
+
+namespace ornix::lsp {
+namespace {
+
+constexpr const char* JsonRpcVersion = "2.0";
+constexpr const char* NewlineCommand = "ORX_DoCNewline";
+constexpr const char* OpenBraceCommand = "ORX_COpen";
+constexpr const char* CloseBraceCommand = "ORX_CClose";
+// Its dialog would draw on the terminal, which here carries the protocol.
+constexpr const char* ConfigureCommand = "orx_configure";
+constexpr const char* ClientRequestPrefix = "ornix-";
+constexpr int TextDocumentSyncIncremental = 2;
+constexpr int MessageTypeError = 1;
+constexpr int MessageTypeInfo = 3;
+
+// A request that cannot be served; answered with its code and message.
+struct RequestError {
+  int code;
+  std::string message;
+};
+
+[[noreturn]] void BadParams(const std::string& why) { throw RequestError{InvalidParams, why}; }
+
+const Json& Field(const Json& object, const char* name) {
+  if (!object.is_object()) BadParams(std::string("expected an object holding '") + name + "'");
+  auto it = object.find(name);
+  if (it == object.end()) BadParams(std::string("missing '") + name + "'");
+  return *it;
+}
+
+std::string StringField(const Json& object, const char* name) {
+  const Json& value = Field(object, name);
+  if (!value.is_string()) BadParams(std::string("'") + name + "' must be a string");
+  return value.get<std::string>();
+}
+
+int64_t IntegerField(const Json& object, const char* name) {
+  const Json& value = Field(object, name);
+  if (!value.is_number_integer()) BadParams(std::string("'") + name + "' must be an integer");
+  if (value.is_number_unsigned()) {
+    auto unsignedValue = value.get<uint64_t>();
+    return unsignedValue > static_cast<uint64_t>(INT64_MAX) ? INT64_MAX
+                                                            : static_cast<int64_t>(unsignedValue);
+  }
+  return value.get<int64_t>();
+}
+
+Position PositionField(const Json& object, const char* name) {
+  const Json& position = Field(object, name);
+  Position result{IntegerField(position, "line"), IntegerField(position, "character")};
+  if (result.line < 0 || result.character < 0) BadParams(std::string("'") + name + "' is negative");
+  return result;
+}
+
+std::string UriOf(const Json& params) { return StringField(Field(params, "textDocument"), "uri"); }
+
+std::string Lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+bool Flag(const Json& object, std::initializer_list<const char*> path) {
+  const Json* at = &object;
+  for (const char* name : path) {
+    if (!at->is_object()) return false;
+    auto it = at->find(name);
+    if (it == at->end()) return false;
+    at = &*it;
+  }
+  return at->is_boolean() && at->get<bool>();
+}
+
+bool OffersUtf8(const Json& params) {
+  const Json* at = &params;
+  for (const char* name : {"capabilities", "general", "positionEncodings"}) {
+    if (!at->is_object() || !at->contains(name)) return false;
+    at = &(*at)[name];
+  }
+  if (!at->is_array()) return false;
+  return std::any_of(at->begin(), at->end(), [](const Json& e) { return e == "utf-8"; });
+}
+
+Json PositionJson(const LineIndex& lines, size_t offset, Encoding encoding) {
+  Position position = lines.PositionOf(offset, encoding);
+  return {{"line", position.line}, {"character", position.character}};
+}
+
+// Edits of the text that lines indexes.
+Json EditsJson(const LineIndex& lines, const std::vector<TextEdit>& edits, Encoding encoding) {
+  Json out = Json::array();
+  for (const TextEdit& edit : edits) {
+    out.push_back({{"range",
+                    {{"start", PositionJson(lines, edit.start, encoding)},
+                     {"end", PositionJson(lines, edit.end, encoding)}}},
+                   {"newText", edit.newText}});
+  }
+  return out;
+}
+
+}  // namespace
+
+Server::Server(const cli::Module& module, HostSettings settings, Sink send, Logger log)
+    : module_(module), settings_(settings), send_(std::move(send)), log_(std::move(log)) {
+  requests_ = {
+      {"textDocument/formatting", &Server::Formatting},
+      {"textDocument/rangeFormatting", &Server::RangeFormatting},
+      {"textDocument/onTypeFormatting", &Server::OnTypeFormatting},
+      {"ornix/command", &Server::OrnixCommand},
+  };
+}
+
+void Server::Receive(std::string_view body) {
+  Json message;
+  try {
+    message = Json::parse(body);
+  } catch (const Json::exception& error) {
+    log_(std::string("malformed message: ") + error.what());
+    RespondError(nullptr, ParseError, std::string("malformed JSON: ") + error.what());
+    return;
+  }
+  if (!message.is_object()) {
+    RespondError(nullptr, InvalidRequest, "a message must be a JSON object");
+    return;
+  }
+  bool hasId = message.contains("id");
+  Json id = hasId ? message["id"] : Json();
+  if (hasId && !id.is_string() && !id.is_number_integer()) {
+    RespondError(nullptr, InvalidRequest, "an id must be an integer or a string");
+    return;
+  }
+  if (message.value("jsonrpc", Json()) != JsonRpcVersion) {
+    RespondError(id, InvalidRequest, "'jsonrpc' must be \"2.0\"");
+    return;
+  }
+  auto method = message.find("method");
+  if (method == message.end()) {
+    if (hasId && (message.contains("result") || message.contains("error")))
+      HandleResponse(message);
+    else
+      RespondError(id, InvalidRequest, "a message needs a method, or a result or error");
+    return;
+  }
+  if (!method->is_string()) {
+    RespondError(id, InvalidRequest, "'method' must be a string");
+    return;
+  }
+  Json params = message.value("params", Json());
+  if (hasId)
+    HandleRequest(id, method->get<std::string>(), params);
+  else
+    HandleNotification(method->get<std::string>(), params);
+}
+
+void Server::HandleRequest(const Json& id, const std::string& method, const Json& params) {
+  try {
+    if (method == "initialize") {
+      if (state_ != State::Starting) throw RequestError{InvalidRequest, "initialize came twice"};
+      Json result = Initialize(params);
+      state_ = State::Running;
+      Respond(id, std::move(result));
+      return;
+    }
+    if (state_ == State::Starting)
+      throw RequestError{ServerNotInitialized, "the server is not initialized"};
+    if (state_ == State::ShutDown)
+      throw RequestError{InvalidRequest, "the server is shutting down"};
+    if (method == "shutdown") {
+      state_ = State::ShutDown;
+      Respond(id, nullptr);
+      return;
+    }
+    if (method == "workspace/executeCommand") {
+      ExecuteCommand(id, params);
+      return;
+    }
+    auto handler = requests_.find(method);
+    if (handler == requests_.end())
+      throw RequestError{MethodNotFound, "unknown method '" + method + "'"};
+    Respond(id, (this->*handler->second)(params));
+  } catch (const RequestError& error) {
+    RespondError(id, error.code, error.message);
+  } catch (const Json::exception& error) {
+    RespondError(id, InvalidParams, error.what());
+  } catch (const std::exception& error) {
+    RespondError(id, InternalError, error.what());
+  }
+}
+
+void Server::HandleNotification(const std::string& method, const Json& params) {
+  if (method == "exit") {
+    done_ = true;
+    return;
+  }
+  // Before initialize and after shutdown only exit counts.
+  if (state_ != State::Running) return;
+  try {
+    if (method == "textDocument/didOpen")
+      DidOpen(params);
+    else if (method == "textDocument/didChange")
+      DidChange(params);
+    else if (method == "textDocument/didClose")
+      DidClose(params);
+  } catch (const RequestError& error) {
+    log_(method + ": " + error.message);
+  } catch (const std::exception& error) {
+    log_(method + ": " + error.what());
+  }
+}
+
+void Server::HandleResponse(const Json& message) {
+  const Json& id = message["id"];
+  auto pending = id.is_string() ? pending_.find(id.get<std::string>()) : pending_.end();
+  if (pending == pending_.end()) {
+    log_("a response to no request of ours: " + id.dump());
+    return;
+  }
+  PendingCommand command = std::move(pending->second);
+  pending_.erase(pending);
+  if (message.contains("error")) {
+    const Json& error = message["error"];
+    std::string why = error.is_object() && error.contains("message") && error["message"].is_string()
+                          ? error["message"].get<std::string>()
+                          : error.dump();
+    RespondError(command.id, RequestFailed, "the client did not apply the edits: " + why);
+    return;
+  }
+  const Json& result = message["result"];
+  if (!Flag(result, {"applied"})) {
+    std::string why = result.is_object() && result.contains("failureReason") &&
+                              result["failureReason"].is_string()
+                          ? ": " + result["failureReason"].get<std::string>()
+                          : "";
+    RespondError(command.id, RequestFailed, "the client did not apply the edits" + why);
+    return;
+  }
+  Respond(command.id, std::move(command.result));
+}
+
+Json Server::Initialize(const Json& params) {
+  encoding_ = OffersUtf8(params) ? Encoding::Utf8 : Encoding::Utf16;
+  clientAppliesEdits_ = Flag(params, {"capabilities", "workspace", "applyEdit"});
+  clientTakesDocumentChanges_ =
+      Flag(params, {"capabilities", "workspace", "workspaceEdit", "documentChanges"});
+  Json commands = Json::array();
+  for (const std::string& name : module_.CommandNames())
+    if (Lower(name) != ConfigureCommand && module_.Find(name) != nullptr) commands.push_back(name);
+  Json capabilities = {
+      {"positionEncoding", encoding_ == Encoding::Utf8 ? "utf-8" : "utf-16"},
+      {"textDocumentSync", {{"openClose", true}, {"change", TextDocumentSyncIncremental}}},
+      {"documentFormattingProvider", true},
+      {"documentRangeFormattingProvider", true},
+      {"documentOnTypeFormattingProvider",
+       {{"firstTriggerCharacter", "\n"}, {"moreTriggerCharacter", {"{", "}"}}}},
+      {"executeCommandProvider", {{"commands", commands}}},
+  };
+  return {{"capabilities", capabilities}, {"serverInfo", {{"name", "ornix"}}}};
+}
+
+const Document& Server::Open(const Json& params) const {
+  std::string uri = UriOf(params);
+  auto document = documents_.find(uri);
+  if (document == documents_.end()) BadParams("the document '" + uri + "' is not open");
+  return document->second;
+}
+
+cli::Module::Entry Server::Command(const std::string& name) const {
+  cli::Module::Entry entry = module_.Find(name);
+  if (entry == nullptr) throw RequestError{InternalError, "the module serves no " + name};
+  return entry;
+}
+
+Json Server::Edits(const Document& document, std::string_view after) const {
+  return EditsJson(document.Lines(), DiffText(document.Text(), after), encoding_);
+}
+
+void Server::Show(const CommandResult& result) {
+  std::set<std::string> shown;
+  auto show = [&](const std::string& text, int type) {
+    if (shown.insert(text).second) Notify("window/showMessage", {{"type", type}, {"message", text}});
+  };
+  for (const std::string& text : result.messages) show(text, MessageTypeInfo);
+  for (const std::string& text : result.errors) show(text, MessageTypeError);
+}
+
+Json Server::Formatting(const Json& params) {
+  const Document& document = Open(params);
+  CommandResult result = Reindent(document, {}, Command(cli::ReindentCommand), settings_);
+  Show(result);
+  return Edits(document, result.text);
+}
+
+Json Server::RangeFormatting(const Json& params) {
+  const Document& document = Open(params);
+  const Json& range = Field(params, "range");
+  Position start = PositionField(range, "start");
+  Position end = PositionField(range, "end");
+  if (end.line < start.line || (end.line == start.line && end.character < start.character))
+    std::swap(start, end);
+  cli::LineRange lines{
+      HostLineOf(document, document.Lines().OffsetOf(start, encoding_)),
+      HostLineOf(document, document.Lines().OffsetOf(end, encoding_)),
+  };
+  // A range of whole lines ends at the start of the line after them.
+  if (end.character == 0 && end.line > start.line && lines.last > lines.first) --lines.last;
+  CommandResult result = Reindent(document, {lines}, Command(cli::ReindentCommand), settings_);
+  Show(result);
+  return Edits(document, result.text);
+}
+
+Json Server::OnTypeFormatting(const Json& params) {
+  const Document& document = Open(params);
+  std::string typed = StringField(params, "ch");
+  Position position = PositionField(params, "position");
+  const char* command = typed == "\n"  ? NewlineCommand
+                        : typed == "{" ? OpenBraceCommand
+                        : typed == "}" ? CloseBraceCommand
+                                       : nullptr;
+  if (command == nullptr) return Json::array();
+  size_t cursor = document.Lines().OffsetOf(position, encoding_);
+  std::optional<CommandResult> result =
+      RunTyped(document, cursor, typed[0], Command(command), settings_);
+  if (!result) return Json::array();
+  Show(*result);
+  return EditsJson(document.Lines(),
+                   DiffAroundCursor(document.Text(), cursor, result->text, result->cursor),
+                   encoding_);
+}
+
+Json Server::RunNamedCommand(const Json& params, const std::string& name) {
+  if (Lower(name) == ConfigureCommand) BadParams(name + " is not available here");
+  cli::Module::Entry entry = module_.Find(name);
+  if (entry == nullptr) BadParams("unknown command '" + name + "'");
+  const Document& document = Open(params);
+  size_t offset = document.Lines().OffsetOf(PositionField(params, "position"), encoding_);
+  CommandResult result = RunCommand(document, offset, entry, settings_);
+  Show(result);
+  LineIndex after(result.text);
+  return {{"edits", Edits(document, result.text)},
+          {"position", PositionJson(after, result.cursor, encoding_)},
+          {"messages", result.messages},
+          {"errors", result.errors}};
+}
+
+Json Server::OrnixCommand(const Json& params) {
+  return RunNamedCommand(params, StringField(params, "command"));
+}
+
+void Server::ExecuteCommand(const Json& id, const Json& params) {
+  std::string name = StringField(params, "command");
+  const Json& arguments = Field(params, "arguments");
+  if (!arguments.is_array() || arguments.empty())
+    BadParams("'arguments' must hold {textDocument, position}");
+  const Json& where = arguments[0];
+  Json result = RunNamedCommand(where, name);
+  if (result["edits"].empty() || !clientAppliesEdits_) {
+    Respond(id, std::move(result));
+    return;
+  }
+  std::string uri = UriOf(where);
+  Json edit;
+  if (clientTakesDocumentChanges_) {
+    Json document = {{"uri", uri}, {"version", documents_.at(uri).Version()}};
+    edit["documentChanges"] = Json::array({{{"textDocument", document}, {"edits", result["edits"]}}});
+  } else {
+    edit["changes"] = {{uri, result["edits"]}};
+  }
+  std::string requestId = ClientRequestPrefix + std::to_string(nextRequest_++);
+  pending_[requestId] = {id, std::move(result)};
+  send_({{"jsonrpc", JsonRpcVersion},
+         {"id", requestId},
+         {"method", "workspace/applyEdit"},
+         {"params", {{"label", name}, {"edit", edit}}}});
+}
+
+void Server::DidOpen(const Json& params) {
+  const Json& item = Field(params, "textDocument");
+  std::string uri = StringField(item, "uri");
+  documents_.insert_or_assign(uri, Document(StringField(item, "text"), IntegerField(item, "version")));
+}
+
+void Server::DidChange(const Json& params) {
+  const Json& item = Field(params, "textDocument");
+  std::string uri = StringField(item, "uri");
+  auto document = documents_.find(uri);
+  if (document == documents_.end()) BadParams("the document '" + uri + "' is not open");
+  const Json& changes = Field(params, "contentChanges");
+  if (!changes.is_array()) BadParams("'contentChanges' must be an array");
+  for (const Json& change : changes) {
+    if (change.is_object() && change.contains("range")) {
+      const Json& range = change["range"];
+      document->second.Replace(PositionField(range, "start"), PositionField(range, "end"),
+                               StringField(change, "text"), encoding_);
+    } else {
+      document->second.ReplaceAll(StringField(change, "text"));
+    }
+  }
+  if (item.contains("version")) document->second.SetVersion(IntegerField(item, "version"));
+}
+
+void Server::DidClose(const Json& params) { documents_.erase(UriOf(params)); }
+
+void Server::Respond(const Json& id, Json result) {
+  send_({{"jsonrpc", JsonRpcVersion}, {"id", id}, {"result", std::move(result)}});
+}
+
+void Server::RespondError(const Json& id, int code, const std::string& message) {
+  send_({{"jsonrpc", JsonRpcVersion}, {"id", id}, {"error", {{"code", code}, {"message", message}}}});
+}
+
+void Server::Notify(const std::string& method, Json params) {
+  send_({{"jsonrpc", JsonRpcVersion}, {"method", method}, {"params", std::move(params)}});
+}
+
+}  // namespace ornix::lsp

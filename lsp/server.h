@@ -1,0 +1,98 @@
+// The language server: the protocol's lifecycle, text synchronisation and
+// the requests that run the module's commands on open documents. It reads
+// message bodies and hands the messages it sends to a sink, so that it
+// knows nothing of the transport.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+#include "cli/module.h"
+#include "lsp/document.h"
+#include "lsp/document_commands.h"
+
+namespace ornix::lsp {
+
+using Json = nlohmann::ordered_json;
+
+// JSON-RPC and protocol error codes.
+constexpr int ParseError = -32700;
+constexpr int InvalidRequest = -32600;
+constexpr int MethodNotFound = -32601;
+constexpr int InvalidParams = -32602;
+constexpr int InternalError = -32603;
+constexpr int ServerNotInitialized = -32002;
+constexpr int RequestFailed = -32803;
+
+class Server {
+ public:
+  using Sink = std::function<void(const Json&)>;
+  using Logger = std::function<void(const std::string&)>;
+
+  Server(const cli::Module& module, HostSettings settings, Sink send, Logger log);
+
+  // One message body as it came off the wire, however malformed.
+  void Receive(std::string_view body);
+  // The client went away without "exit".
+  void EndOfInput() { done_ = true; }
+
+  // After "exit" or the end of the input; the status is 0 only when a
+  // shutdown request came first.
+  bool Done() const { return done_; }
+  int ExitStatus() const { return state_ == State::ShutDown ? 0 : 1; }
+
+ private:
+  enum class State { Starting, Running, ShutDown };
+  using Handler = Json (Server::*)(const Json& params);
+
+  // An executeCommand request waiting for the client to apply its edits.
+  struct PendingCommand {
+    Json id;
+    Json result;
+  };
+
+  void HandleRequest(const Json& id, const std::string& method, const Json& params);
+  void HandleNotification(const std::string& method, const Json& params);
+  void HandleResponse(const Json& message);
+
+  Json Initialize(const Json& params);
+  Json Formatting(const Json& params);
+  Json RangeFormatting(const Json& params);
+  Json OnTypeFormatting(const Json& params);
+  Json OrnixCommand(const Json& params);
+  void DidOpen(const Json& params);
+  void DidChange(const Json& params);
+  void DidClose(const Json& params);
+  void ExecuteCommand(const Json& id, const Json& params);
+
+  const Document& Open(const Json& params) const;
+  cli::Module::Entry Command(const std::string& name) const;
+  // The answer of ornix/command and workspace/executeCommand.
+  Json RunNamedCommand(const Json& params, const std::string& name);
+  // The edits that make the document's text after.
+  Json Edits(const Document& document, std::string_view after) const;
+  void Show(const CommandResult& result);
+
+  void Respond(const Json& id, Json result);
+  void RespondError(const Json& id, int code, const std::string& message);
+  void Notify(const std::string& method, Json params);
+
+  const cli::Module& module_;
+  HostSettings settings_;
+  Sink send_;
+  Logger log_;
+  State state_ = State::Starting;
+  bool done_ = false;
+  Encoding encoding_ = Encoding::Utf16;
+  bool clientAppliesEdits_ = false;
+  bool clientTakesDocumentChanges_ = false;
+  std::map<std::string, Document> documents_;
+  std::map<std::string, Handler> requests_;
+  int64_t nextRequest_ = 1;
+  std::map<std::string, PendingCommand> pending_;
+};
+
+}  // namespace ornix::lsp

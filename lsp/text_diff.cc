@@ -1,0 +1,163 @@
+#include "lsp/text_diff.h"
+
+#include <algorithm>
+
+#include "lsp/positions.h"
+
+namespace ornix::lsp {
+namespace {
+
+bool IsContinuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+
+// An offset at which an edit may begin or end: not inside a UTF-8 sequence
+// nor between the halves of a "\r\n".
+bool IsBoundary(std::string_view text, size_t at) {
+  if (at == 0 || at >= text.size()) return true;
+  if (IsContinuation(text[at])) return false;
+  return !(text[at - 1] == '\r' && text[at] == '\n');
+}
+
+// The edit that turns before[start..beforeEnd) into after[start..afterEnd),
+// trimmed to the bytes that differ; both texts agree before start and
+// from the ends on. Empty when the two parts are equal.
+void AddTrimmed(std::string_view before, std::string_view after, size_t start, size_t beforeEnd,
+                size_t afterEnd, std::vector<TextEdit>* edits) {
+  size_t prefix = start;
+  while (prefix < beforeEnd && prefix < afterEnd && before[prefix] == after[prefix]) ++prefix;
+  size_t endBefore = beforeEnd, endAfter = afterEnd;
+  while (endBefore > prefix && endAfter > prefix && before[endBefore - 1] == after[endAfter - 1]) {
+    --endBefore;
+    --endAfter;
+  }
+  if (prefix == endBefore && prefix == endAfter) return;
+  while (prefix > start && !(IsBoundary(before, prefix) && IsBoundary(after, prefix))) --prefix;
+  while (endBefore < beforeEnd && !(IsBoundary(before, endBefore) && IsBoundary(after, endAfter))) {
+    ++endBefore;
+    ++endAfter;
+  }
+  edits->push_back({prefix, endBefore, std::string(after.substr(prefix, endAfter - prefix))});
+}
+
+// Ends of the lines of text[begin..end), each just after its '\n' (the last
+// may end without one).
+std::vector<size_t> LineEnds(std::string_view text, size_t begin, size_t end) {
+  std::vector<size_t> ends;
+  for (size_t at = begin; at < end;) {
+    size_t newline = text.find('\n', at);
+    at = newline == std::string_view::npos || newline >= end ? end : newline + 1;
+    ends.push_back(at);
+  }
+  return ends;
+}
+
+// Joins an edit onto the last one when they touch or overlap.
+void Append(std::string_view before, TextEdit edit, std::vector<TextEdit>* edits) {
+  if (!edits->empty() && edits->back().end >= edit.start) {
+    TextEdit& last = edits->back();
+    last.newText += std::string(before.substr(last.end, edit.start - std::min(edit.start, last.end)));
+    last.newText += edit.newText;
+    last.end = std::max(last.end, edit.end);
+    return;
+  }
+  edits->push_back(std::move(edit));
+}
+
+}  // namespace
+
+std::vector<TextEdit> DiffText(std::string_view before, std::string_view after) {
+  std::vector<TextEdit> edits;
+  size_t shorter = std::min(before.size(), after.size());
+  size_t prefix = static_cast<size_t>(
+      std::mismatch(before.begin(), before.begin() + static_cast<long>(shorter), after.begin()).first -
+      before.begin());
+  if (prefix == before.size() && prefix == after.size()) return edits;
+  size_t suffix = 0;
+  while (suffix < shorter - prefix &&
+         before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix])
+    ++suffix;
+  // Widen the changed part to whole lines: the start to its line's start,
+  // the end to just past its line's '\n', which lies in the common tail.
+  size_t lineStart = before.substr(0, prefix).rfind('\n');
+  lineStart = lineStart == std::string_view::npos ? 0 : lineStart + 1;
+  size_t beforeEnd = before.size() - suffix, afterEnd = after.size() - suffix;
+  size_t newline = before.find('\n', beforeEnd);
+  size_t widen = newline == std::string_view::npos ? suffix : newline + 1 - beforeEnd;
+  beforeEnd += widen;
+  afterEnd += widen;
+
+  std::vector<size_t> beforeLines = LineEnds(before, lineStart, beforeEnd);
+  std::vector<size_t> afterLines = LineEnds(after, lineStart, afterEnd);
+  if (beforeLines.size() != afterLines.size()) {
+    AddTrimmed(before, after, lineStart, beforeEnd, afterEnd, &edits);
+    return edits;
+  }
+  // Line for line: the texts differ only inside lines, which keep their
+  // number, so each line's change is found within it.
+  size_t beforeAt = lineStart, afterAt = lineStart;
+  for (size_t line = 0; line < beforeLines.size(); ++line) {
+    std::vector<TextEdit> lineEdits;
+    std::string_view beforeLine = before.substr(0, beforeLines[line]);
+    std::string_view afterLine = after.substr(0, afterLines[line]);
+    // Offsets in the two texts differ by the lengths gained so far; compare
+    // the lines as texts of their own.
+    std::string_view b = beforeLine.substr(beforeAt), a = afterLine.substr(afterAt);
+    AddTrimmed(b, a, 0, b.size(), a.size(), &lineEdits);
+    for (TextEdit& edit : lineEdits) {
+      edit.start += beforeAt;
+      edit.end += beforeAt;
+      Append(before, std::move(edit), &edits);
+    }
+    beforeAt = beforeLines[line];
+    afterAt = afterLines[line];
+  }
+  return edits;
+}
+
+std::vector<TextEdit> DiffAroundCursor(std::string_view before, size_t cursorBefore,
+                                       std::string_view after, size_t cursorAfter) {
+  cursorBefore = std::min(cursorBefore, before.size());
+  cursorAfter = std::min(cursorAfter, after.size());
+  std::vector<TextEdit> edits;
+  for (TextEdit& edit : DiffText(before.substr(0, cursorBefore), after.substr(0, cursorAfter))) {
+    if (edit.start == cursorBefore && edit.end == cursorBefore && cursorBefore > 0) {
+      // Take in the character before the cursor, a whole "\r\n" included.
+      size_t start = cursorBefore - 1;
+      while (start > 0 && !IsBoundary(before, start)) --start;
+      edit.newText.insert(0, before.substr(start, cursorBefore - start));
+      edit.start = start;
+    }
+    Append(before, std::move(edit), &edits);
+  }
+  std::vector<TextEdit> tail = DiffText(before.substr(cursorBefore), after.substr(cursorAfter));
+  for (size_t i = 0; i < tail.size(); ++i) {
+    TextEdit edit = std::move(tail[i]);
+    edit.start += cursorBefore;
+    edit.end += cursorBefore;
+    if (edit.start == cursorBefore && edit.end == cursorBefore && cursorBefore < before.size()) {
+      size_t end = cursorBefore + CharacterLength(before, cursorBefore);
+      while (end < before.size() && !IsBoundary(before, end)) ++end;
+      edit.newText += before.substr(cursorBefore, end - cursorBefore);
+      edit.end = end;
+    }
+    // Joining across the cursor would make an edit that spans it.
+    if (!edits.empty() && edits.back().end == cursorBefore && edit.start == cursorBefore)
+      edits.push_back(std::move(edit));
+    else
+      Append(before, std::move(edit), &edits);
+  }
+  return edits;
+}
+
+std::string ApplyEdits(std::string_view before, const std::vector<TextEdit>& edits) {
+  std::string out;
+  size_t at = 0;
+  for (const TextEdit& edit : edits) {
+    out.append(before.substr(at, edit.start - at));
+    out.append(edit.newText);
+    at = edit.end;
+  }
+  out.append(before.substr(at));
+  return out;
+}
+
+}  // namespace ornix::lsp

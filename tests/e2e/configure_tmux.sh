@@ -1,0 +1,162 @@
+#!/usr/bin/env bash
+# ornix configure in a real terminal: tmux runs the dialog in a window of its
+# own, send-keys types and capture-pane reads the screen. Checks that every
+# text stands where the template puts it, that OK saves a typed value and
+# Escape saves nothing, that a small window scrolls to the focus, that a
+# failed save is reported after the dialog closes, and that without a
+# terminal the command refuses before it touches anything.
+set -u
+. "$(dirname "$0")/lib.sh"
+
+# Character columns, whatever tmux draws the frame lines with.
+export LC_ALL=C.utf8
+unset TMUX
+socket="ornix-configure-$$"
+tmx() { tmux -L "$socket" -f /dev/null "$@"; }
+trap 'tmx kill-server 2>/dev/null; rm -rf "$work"' EXIT
+wait_seconds=20
+
+# Dialog units to cells: 3.5 units a column and 7.5 a row, to the nearest.
+column_of() { echo $(((4 * $1 + 7) / 14)); }
+row_of() { echo $(((4 * $1 + 15) / 30)); }
+
+# launch CONFIG_DIR COLUMNS ROWS [REDIRECTION]: runs ornix configure in a
+# fresh tmux window. The exit status goes to $work/status, the standard error
+# to $work/stderr.
+launch() {
+  rm -f "$work/status" "$work/stderr"
+  local command
+  command="XDG_CONFIG_HOME=$(printf %q "$1") $(printf %q "$ornix") configure ${4:-} 2>$(printf %q "$work/stderr"); echo \$? >$(printf %q "$work/status")"
+  tmx new-session -d -s dialog -x "$2" -y "$3" "$command"
+}
+
+# open CONFIG_DIR COLUMNS ROWS: launch, then wait for the dialog.
+open() {
+  launch "$@"
+  wait_for "C Indenter Configuration, Version 1.00" || { fail "dialog did not appear"; screen; }
+}
+
+screen() { tmx capture-pane -p -t dialog 2>/dev/null; }
+
+# wait_for TEXT: until the window shows TEXT.
+wait_for() {
+  local i
+  for ((i = 0; i < wait_seconds * 10; i++)); do
+    screen | grep -qF -- "$1" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# closed: waits for ornix to exit; prints its exit status.
+closed() {
+  local i
+  for ((i = 0; i < wait_seconds * 10; i++)); do
+    if [ -s "$work/status" ] && ! tmx has-session -t dialog 2>/dev/null; then
+      cat "$work/status"
+      return
+    fi
+    sleep 0.1
+  done
+  echo "still running"
+  tmx kill-server 2>/dev/null
+}
+
+# expect_at NAME ROW COLUMN TEXT: TEXT stands at that screen cell (0-based).
+expect_at() {
+  local line
+  line=$(screen | sed -n "$(($2 + 1))p")
+  expect_eq "$1 at row $2, column $3" "${line:$3:${#4}}" "$4"
+}
+
+profile_value() { sed -n "s/^$2=//p" "$1/ornix.INI"; }
+
+# Without a terminal on standard input or output: one line, status 2, and
+# not even start-up's write.
+for redirection in "</dev/null" ">$work/stdout"; do
+  config="$work/no-terminal"
+  launch "$config" 100 30 "$redirection"
+  expect_status "no terminal ($redirection)" "$(closed)" 2
+  expect_eq "no terminal ($redirection): one line" "$(cat "$work/stderr")" \
+    "ornix: configure: needs a terminal on standard input and output"
+  expect_eq "no terminal ($redirection): no profile" "$(ls -A "$config" 2>/dev/null)" ""
+done
+
+# The layout in a 100 x 30 window: the framed dialog (92 x 17) centred, its
+# client area one cell inside the frame.
+config="$work/config-layout"
+open "$config" 100 30
+left=$(((100 - 92) / 2 + 1))
+top=$(((30 - 17) / 2 + 1))
+caption=" C Indenter Configuration, Version 1.00 "
+expect_at "caption" $((top - 1)) $((left - 1 + (92 - ${#caption}) / 2)) "$caption"
+while IFS=, read -r x y text; do
+  expect_at "$text" $((top + $(row_of "$y"))) $((left + $(column_of "$x"))) "$text"
+done <<'EOF'
+8,8,Indent Level
+8,23,Brace Imaginary Offset
+8,38,Brace Offset
+8,53,Argdecl Indent
+8,68,Label Offset
+8,83,Case Offset
+8,98,Continued Statement Offset
+167,45,Tab Size
+EOF
+# Check boxes: the mark, then the text.
+expect_at "Line Comment Align" $((top + $(row_of 71))) $((left + $(column_of 174))) \
+  "[x] Line Comment Align"
+expect_at "Tab Always Indent" $((top + $(row_of 87))) $((left + $(column_of 174))) \
+  "[ ] Tab Always Indent"
+# Push buttons: the text centred between the button's two edge cells.
+for button in "257,5,50,OK" "257,22,50,Cancel"; do
+  IFS=, read -r x y width text <<<"$button"
+  inner=$(($(column_of $((x + width))) - $(column_of "$x") - 2))
+  expect_at "$text" $((top + $(row_of "$y"))) \
+    $((left + $(column_of "$x") + 1 + (inner - ${#text}) / 2)) "$text"
+done
+expect_at "Indent Level field" $((top + $(row_of 7))) $((left + $(column_of 103))) "[4 "
+
+# A refused value keeps the focus with its text selected: typing replaces it.
+# Then Tab leaves the field with the number, and Enter is OK.
+tmx send-keys -t dialog abc Tab 12 Tab Enter
+expect_status "OK" "$(closed)" 0
+expect_eq "typed value saved" "$(profile_value "$config" IndentLevel)" 12
+expect_eq "OK writes nothing on stderr" "$(cat "$work/stderr")" ""
+
+# Enter without leaving the field keeps the field's earlier value.
+open "$config" 100 30
+tmx send-keys -t dialog 9 Enter
+expect_status "Enter in the field" "$(closed)" 0
+expect_eq "unconfirmed field not saved" "$(profile_value "$config" IndentLevel)" 12
+
+# Escape saves nothing, even a field already left.
+before=$(cat "$config/ornix.INI")
+open "$config" 100 30
+tmx send-keys -t dialog 5 Tab 7 Escape
+expect_status "Escape" "$(closed)" 0
+expect_eq "Escape leaves the profile" "$(cat "$config/ornix.INI")" "$before"
+
+# A window too small for the dialog: it keeps its size and scrolls to the
+# focus; a resize redraws it centred.
+open "$config" 60 12
+tmx send-keys -t dialog Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab
+wait_for "Cancel" || fail "small window: Cancel shown when focused"
+if screen | grep -qF "Indent Level"; then fail "small window: scrolled to the right"; else pass; fi
+tmx resize-window -t dialog -x 100 -y 30
+wait_for "Indent Level" || fail "resize redraws"
+expect_at "caption after resize" $((top - 1)) $((left - 1 + (92 - ${#caption}) / 2)) "$caption"
+tmx send-keys -t dialog Escape
+expect_status "small window" "$(closed)" 0
+
+# A profile that cannot be written (its directory reached through a regular
+# file, which stops root too): after the dialog closes, one line and status 2.
+blocker="$work/blocker"
+echo "not a directory" >"$blocker"
+open "$blocker/config" 100 30
+tmx send-keys -t dialog Enter
+expect_status "failed save" "$(closed)" 2
+expect_eq "failed save: one line" "$(cat "$work/stderr")" \
+  "ornix: settings not saved: cannot write profile '$blocker/config/ornix.INI': Not a directory"
+expect_eq "failed save: the file in the way is intact" "$(cat "$blocker")" "not a directory"
+
+finish
