@@ -45,8 +45,11 @@ void IndentToColumn(int32_t indentColumn) {
   const int32_t column = std::max(indentColumn, 0);
   const int32_t tabSize = indentSettings.TabSize;
   // Without a usable tab width the whole indentation is spaces.
-  const int32_t tabs = tabSize >= 1 ? column / tabSize : 0;
-  InsertIndentation(tabs, column - tabs * (tabSize >= 1 ? tabSize : 0));
+  if (tabSize < 1) {
+    InsertIndentation(0, column);
+  } else {
+    InsertIndentation(column / tabSize, column % tabSize);
+  }
 }
 
 int32_t CurrentIndentation() {

@@ -1,8 +1,9 @@
 // The commands that move by C syntax, and the one that deletes a cexp. Each
 // starts by naming offset -1 to the host, as every command does.
+#include "host/commands.h"
+
 #include "buffer/messages.h"
 #include "buffer/primitives.h"
-#include "host/commands.h"
 #include "host/host_editor.h"
 #include "scan/cexp.h"
 #include "scan/function_start.h"

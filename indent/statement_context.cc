@@ -53,7 +53,11 @@ int16_t FindMatchingDo(BufferOffset limit) {
   const BufferOffset origin = HostGetPosition();
   Outcome outcome = Outcome::Undecided;
   while (outcome == Outcome::Undecided) {
+    // Started mid-line, the walk back could land after a comment that
+    // begins later on this line; it must never carry the search forward.
+    const BufferOffset roundStart = HostGetPosition();
     BackwardToNonComment(limit);
+    if (HostGetPosition() > roundStart) HostSetPosition(roundStart);
     if (!ScanCexp(Backward)) {
       outcome = Outcome::Failed;
       break;

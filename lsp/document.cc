@@ -54,9 +54,11 @@ BufferOffset Document::HostOffsetOf(size_t offset) const {
 }
 
 size_t Document::ClientOffsetOf(std::string_view hostText, bool crlf, BufferOffset offset) {
-  auto at = static_cast<size_t>(std::clamp<BufferOffset>(offset, 0, static_cast<BufferOffset>(hostText.size())));
+  auto at = static_cast<size_t>(
+      std::clamp<BufferOffset>(offset, 0, static_cast<BufferOffset>(hostText.size())));
   if (!crlf) return at;
-  return at + static_cast<size_t>(std::count(hostText.begin(), hostText.begin() + static_cast<long>(at), '\n'));
+  return at + static_cast<size_t>(
+                  std::count(hostText.begin(), hostText.begin() + static_cast<long>(at), '\n'));
 }
 
 std::string Document::ClientText(std::string hostText, bool crlf) {

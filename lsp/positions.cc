@@ -7,7 +7,9 @@ namespace {
 
 constexpr size_t FourByteSequence = 4;
 
-bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+bool IsContinuation(unsigned char byte) {
+  return (byte & 0xC0) == 0x80;
+}
 
 size_t Units(size_t characterLength, Encoding encoding) {
   if (encoding == Encoding::Utf8) return characterLength;
@@ -19,9 +21,12 @@ size_t Units(size_t characterLength, Encoding encoding) {
 size_t CharacterLength(std::string_view text, size_t offset) {
   auto lead = static_cast<unsigned char>(text[offset]);
   size_t length = 1;
-  if (lead >= 0xC0 && lead < 0xE0) length = 2;
-  else if (lead >= 0xE0 && lead < 0xF0) length = 3;
-  else if (lead >= 0xF0 && lead < 0xF8) length = FourByteSequence;
+  if (lead >= 0xC0 && lead < 0xE0)
+    length = 2;
+  else if (lead >= 0xE0 && lead < 0xF0)
+    length = 3;
+  else if (lead >= 0xF0 && lead < 0xF8)
+    length = FourByteSequence;
   if (offset + length > text.size()) return 1;
   for (size_t i = 1; i < length; ++i)
     if (!IsContinuation(static_cast<unsigned char>(text[offset + i]))) return 1;

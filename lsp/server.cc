@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <set>
+#include <chrono>
+#include <cstdio>
 
 #include "lsp/text_diff.h"
 
@@ -26,7 +28,9 @@ struct RequestError {
   std::string message;
 };
 
-[[noreturn]] void BadParams(const std::string& why) { throw RequestError{InvalidParams, why}; }
+[[noreturn]] void BadParams(const std::string& why) {
+  throw RequestError{InvalidParams, why};
+}
 
 const Json& Field(const Json& object, const char* name) {
   if (!object.is_object()) BadParams(std::string("expected an object holding '") + name + "'");
@@ -59,7 +63,9 @@ Position PositionField(const Json& object, const char* name) {
   return result;
 }
 
-std::string UriOf(const Json& params) { return StringField(Field(params, "textDocument"), "uri"); }
+std::string UriOf(const Json& params) {
+  return StringField(Field(params, "textDocument"), "uri");
+}
 
 std::string Lower(std::string_view text) {
   std::string out(text);
@@ -118,6 +124,8 @@ Server::Server(const cli::Module& module, HostSettings settings, Sink send, Logg
 }
 
 void Server::Receive(std::string_view body) {
+  auto t0 = std::chrono::steady_clock::now();
+  struct Done { std::chrono::steady_clock::time_point t0; ~Done() { fprintf(stderr, "T receive %ld\n", (long)std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now()-t0).count()); } } done{t0};
   Json message;
   try {
     message = Json::parse(body);
@@ -284,7 +292,8 @@ Json Server::Edits(const Document& document, std::string_view after) const {
 void Server::Show(const CommandResult& result) {
   std::set<std::string> shown;
   auto show = [&](const std::string& text, int type) {
-    if (shown.insert(text).second) Notify("window/showMessage", {{"type", type}, {"message", text}});
+    if (shown.insert(text).second)
+      Notify("window/showMessage", {{"type", type}, {"message", text}});
   };
   for (const std::string& text : result.messages) show(text, MessageTypeInfo);
   for (const std::string& text : result.errors) show(text, MessageTypeError);
@@ -329,6 +338,9 @@ Json Server::OnTypeFormatting(const Json& params) {
       RunTyped(document, cursor, typed[0], Command(command), settings_);
   if (!result) return Json::array();
   Show(*result);
+  auto t0 = std::chrono::steady_clock::now();
+  auto ed = DiffAroundCursor(document.Text(), cursor, result->text, result->cursor);
+  fprintf(stderr, "T diff %ld\n", (long)std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now()-t0).count());
   return EditsJson(document.Lines(),
                    DiffAroundCursor(document.Text(), cursor, result->text, result->cursor),
                    encoding_);
@@ -368,7 +380,8 @@ void Server::ExecuteCommand(const Json& id, const Json& params) {
   Json edit;
   if (clientTakesDocumentChanges_) {
     Json document = {{"uri", uri}, {"version", documents_.at(uri).Version()}};
-    edit["documentChanges"] = Json::array({{{"textDocument", document}, {"edits", result["edits"]}}});
+    edit["documentChanges"] =
+        Json::array({{{"textDocument", document}, {"edits", result["edits"]}}});
   } else {
     edit["changes"] = {{uri, result["edits"]}};
   }
@@ -383,7 +396,8 @@ void Server::ExecuteCommand(const Json& id, const Json& params) {
 void Server::DidOpen(const Json& params) {
   const Json& item = Field(params, "textDocument");
   std::string uri = StringField(item, "uri");
-  documents_.insert_or_assign(uri, Document(StringField(item, "text"), IntegerField(item, "version")));
+  documents_.insert_or_assign(uri,
+                              Document(StringField(item, "text"), IntegerField(item, "version")));
 }
 
 void Server::DidChange(const Json& params) {
@@ -405,14 +419,17 @@ void Server::DidChange(const Json& params) {
   if (item.contains("version")) document->second.SetVersion(IntegerField(item, "version"));
 }
 
-void Server::DidClose(const Json& params) { documents_.erase(UriOf(params)); }
+void Server::DidClose(const Json& params) {
+  documents_.erase(UriOf(params));
+}
 
 void Server::Respond(const Json& id, Json result) {
   send_({{"jsonrpc", JsonRpcVersion}, {"id", id}, {"result", std::move(result)}});
 }
 
 void Server::RespondError(const Json& id, int code, const std::string& message) {
-  send_({{"jsonrpc", JsonRpcVersion}, {"id", id}, {"error", {{"code", code}, {"message", message}}}});
+  send_(
+      {{"jsonrpc", JsonRpcVersion}, {"id", id}, {"error", {{"code", code}, {"message", message}}}});
 }
 
 void Server::Notify(const std::string& method, Json params) {

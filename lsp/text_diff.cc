@@ -7,7 +7,9 @@
 namespace ornix::lsp {
 namespace {
 
-bool IsContinuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+bool IsContinuation(char byte) {
+  return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
 
 // An offset at which an edit may begin or end: not inside a UTF-8 sequence
 // nor between the halves of a "\r\n".
@@ -54,7 +56,8 @@ std::vector<size_t> LineEnds(std::string_view text, size_t begin, size_t end) {
 void Append(std::string_view before, TextEdit edit, std::vector<TextEdit>* edits) {
   if (!edits->empty() && edits->back().end >= edit.start) {
     TextEdit& last = edits->back();
-    last.newText += std::string(before.substr(last.end, edit.start - std::min(edit.start, last.end)));
+    last.newText +=
+        std::string(before.substr(last.end, edit.start - std::min(edit.start, last.end)));
     last.newText += edit.newText;
     last.end = std::max(last.end, edit.end);
     return;
@@ -68,7 +71,8 @@ std::vector<TextEdit> DiffText(std::string_view before, std::string_view after) 
   std::vector<TextEdit> edits;
   size_t shorter = std::min(before.size(), after.size());
   size_t prefix = static_cast<size_t>(
-      std::mismatch(before.begin(), before.begin() + static_cast<long>(shorter), after.begin()).first -
+      std::mismatch(before.begin(), before.begin() + static_cast<long>(shorter), after.begin())
+          .first -
       before.begin());
   if (prefix == before.size() && prefix == after.size()) return edits;
   size_t suffix = 0;

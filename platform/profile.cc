@@ -20,7 +20,12 @@ namespace {
 constexpr int ProfileIntMin = INT16_MIN;
 constexpr int ProfileIntMax = INT16_MAX;
 
-std::string lastWriteError;
+// Function-local: start-up writes the profile while the module's static
+// objects are still being constructed.
+std::string& LastWriteError() {
+  static std::string message;
+  return message;
+}
 
 bool EqualNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -245,17 +250,17 @@ bool WritePrivateProfileString(const char* section, const char* key, const char*
   }
   std::string error;
   if (!ReplaceFile(fileName, updated, &error)) {
-    lastWriteError = "cannot write profile '" + fileName + "': " + error;
+    LastWriteError() = "cannot write profile '" + fileName + "': " + error;
     return false;
   }
   return true;
 }
 
 const std::string& LastProfileWriteError() {
-  return lastWriteError;
+  return LastWriteError();
 }
 void ClearProfileWriteError() {
-  lastWriteError.clear();
+  LastWriteError().clear();
 }
 
 std::string ProfileDirectory() {

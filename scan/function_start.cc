@@ -36,7 +36,8 @@ bool FindCandidate() {
   return true;
 }
 
-// Whether the code before the candidate at lineStart ends a previous item.
+// Whether the code before the candidate line at the cursor ends a previous
+// item. The cursor is left where the last test left it.
 bool PrecededByItemEnd() {
   SkipWhitespaceAndComments(-1);
   const BufferOffset codeEnd = HostGetPosition();
@@ -56,9 +57,8 @@ bool PrecededByItemEnd() {
   return HostGetChar() == '=';
 }
 
-// From a "{" in the first column up over the head lines, which end at a
-// blank line or a line that FunctionStartPattern's neighbours cannot be part
-// of (preprocessor, line comment, a comment's closing row).
+// From a "{" in the first column up over the head lines, whatever they hold,
+// to just below a blank line or a line that WalkEndPattern marks.
 void WalkUpFromBrace() {
   while (HostGetPosition() > 0) {
     if (HostLineUp(1)) HostLineEnd();

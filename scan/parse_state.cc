@@ -34,6 +34,7 @@ struct BracketStack {
 };
 
 void OpenBracket(ParseState* state, BracketStack* stack, BufferOffset at) {
+  // As deep as the 16-bit depth reaches: counted no further.
   if (state->depth == std::numeric_limits<int16_t>::max()) return;
   ++state->depth;
   if (BracketStack::Recorded(state->depth)) {

@@ -13,6 +13,7 @@
 #include "platform/dialog_render.h"
 #include "platform/dialog_screen.h"
 #include "platform/profile.h"
+#include "tests/support/host_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace ornix {
@@ -405,8 +406,7 @@ TEST(ConfigDialogLayout, CellsFollowTheTemplate) {
 
 TEST(ConfigDialogLayout, DrawsTheCaptionLabelsAndButtonsInPlace) {
   IndenterApp app;
-  indentSettings = IndentSettings();
-  indentSettings.TabSize = 8;
+  indentSettings = testing::DefaultSettings();
   platform::HeadlessScreen screen;
   platform::ScopedDialogScreen active(&screen);
   ConfigDialog dialog;

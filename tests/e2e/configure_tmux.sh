@@ -21,13 +21,18 @@ column_of() { echo $(((4 * $1 + 7) / 14)); }
 row_of() { echo $(((4 * $1 + 15) / 30)); }
 
 # launch CONFIG_DIR COLUMNS ROWS [REDIRECTION]: runs ornix configure in a
-# fresh tmux window. The exit status goes to $work/status, the standard error
-# to $work/stderr.
+# fresh tmux window. Its process id goes to $work/pid, its standard error to
+# $work/stderr; when it has ended, the terminal's settings go to $work/stty
+# and then its exit status to $work/status.
 launch() {
-  rm -f "$work/status" "$work/stderr"
-  local command
-  command="XDG_CONFIG_HOME=$(printf %q "$1") $(printf %q "$ornix") configure ${4:-} 2>$(printf %q "$work/stderr"); echo \$? >$(printf %q "$work/status")"
-  tmx new-session -d -s dialog -x "$2" -y "$3" "$command"
+  rm -f "$work/status" "$work/stderr" "$work/stty" "$work/pid"
+  cat >"$work/run" <<EOF
+echo \$\$ >$(printf %q "$work/pid")
+export TERM=screen XDG_CONFIG_HOME=$(printf %q "$1")
+exec $(printf %q "$ornix") configure ${4:-} 2>$(printf %q "$work/stderr")
+EOF
+  tmx new-session -d -s dialog -x "$2" -y "$3" \
+    "bash $(printf %q "$work/run"); s=\$?; stty -a >$(printf %q "$work/stty"); echo \$s >$(printf %q "$work/status")"
 }
 
 # open CONFIG_DIR COLUMNS ROWS: launch, then wait for the dialog.
@@ -114,6 +119,10 @@ for button in "257,5,50,OK" "257,22,50,Cancel"; do
   expect_at "$text" $((top + $(row_of "$y"))) \
     $((left + $(column_of "$x") + 1 + (inner - ${#text}) / 2)) "$text"
 done
+# Painted black on the light grey (or white) that start-up set.
+painted=$(tmx capture-pane -e -p -t dialog | sed -n "$((top + 1))p")
+expect_eq "black text" "$(grep -cF $'\e[30m' <<<"$painted")" 1
+expect_eq "light background" "$(grep -cF $'\e[47m' <<<"$painted")" 1
 expect_at "Indent Level field" $((top + $(row_of 7))) $((left + $(column_of 103))) "[4 "
 
 # A refused value keeps the focus with its text selected: typing replaces it.
@@ -138,7 +147,8 @@ expect_eq "Escape leaves the profile" "$(cat "$config/ornix.INI")" "$before"
 
 # A window too small for the dialog: it keeps its size and scrolls to the
 # focus; a resize redraws it centred.
-open "$config" 60 12
+launch "$config" 60 12
+wait_for "Indent Level" || fail "small window: the first field shown"
 tmx send-keys -t dialog Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab
 wait_for "Cancel" || fail "small window: Cancel shown when focused"
 if screen | grep -qF "Indent Level"; then fail "small window: scrolled to the right"; else pass; fi
@@ -147,6 +157,26 @@ wait_for "Indent Level" || fail "resize redraws"
 expect_at "caption after resize" $((top - 1)) $((left - 1 + (92 - ${#caption}) / 2)) "$caption"
 tmx send-keys -t dialog Escape
 expect_status "small window" "$(closed)" 0
+
+# A mouse click focuses and toggles a check box.
+open "$config" 100 30
+mouse() { printf '\e[M%s%b%b' "$1" "\\x$(printf %x $(($2 + 33)))" "\\x$(printf %x $(($3 + 33)))"; }
+x=$((left + $(column_of 174))) y=$((top + $(row_of 87)))
+tmx send-keys -t dialog -l "$(mouse ' ' "$x" "$y")$(mouse '#' "$x" "$y")"
+wait_for "[x] Tab Always Indent" || fail "click toggles the check box"
+tmx send-keys -t dialog Enter
+expect_status "click, then OK" "$(closed)" 0
+expect_eq "clicked check box saved" "$(profile_value "$config" TabAlwaysIndent)" 1
+
+# A signal ends the program with the terminal put back and nothing saved.
+before=$(cat "$config/ornix.INI")
+open "$config" 100 30
+tmx send-keys -t dialog 3 Tab
+kill -TERM "$(cat "$work/pid")"
+expect_status "terminated" "$(closed)" 143
+expect_eq "terminal back in line mode" \
+  "$(grep -Eo '(^| )-?(icanon|echo)( |$)' "$work/stty" | tr -d ' ' | tr '\n' ' ')" "icanon echo "
+expect_eq "terminated: profile unchanged" "$(cat "$config/ornix.INI")" "$before"
 
 # A profile that cannot be written (its directory reached through a regular
 # file, which stops root too): after the dialog closes, one line and status 2.
@@ -158,5 +188,22 @@ expect_status "failed save" "$(closed)" 2
 expect_eq "failed save: one line" "$(cat "$work/stderr")" \
   "ornix: settings not saved: cannot write profile '$blocker/config/ornix.INI': Not a directory"
 expect_eq "failed save: the file in the way is intact" "$(cat "$blocker")" "not a directory"
+
+# Where permissions bind (not for root), a profile directory without write
+# permission refuses the save too, and the old file stays as it was.
+if [ "$(id -u)" -ne 0 ]; then
+  config="$work/read-only"
+  mkdir -p "$config"
+  cp "$work/config-layout/ornix.INI" "$config/"
+  chmod 555 "$config"
+  before=$(cat "$config/ornix.INI")
+  open "$config" 100 30
+  tmx send-keys -t dialog 6 Tab Enter
+  expect_status "read-only directory" "$(closed)" 2
+  expect_eq "read-only directory: one line" "$(cat "$work/stderr")" \
+    "ornix: settings not saved: cannot write profile '$config/ornix.INI': Permission denied"
+  expect_eq "read-only directory: the old file intact" "$(cat "$config/ornix.INI")" "$before"
+  chmod 755 "$config"
+fi
 
 finish

@@ -31,9 +31,6 @@ class Navigation : public testing::HostFixture {
     EXPECT_FALSE(editor.budgetExhausted);
     EXPECT_EQ(editor.SavedDepth(), 0u);
   }
-  void CheckAll(Command command, const std::vector<CommandCase>& cases) {
-    for (const CommandCase& c : cases) Check(command, c);
-  }
 };
 
 TEST_F(Navigation, EveryCommandFirstNamesOffsetMinusOne) {
@@ -48,41 +45,43 @@ TEST_F(Navigation, EveryCommandFirstNamesOffsetMinusOne) {
 }
 
 TEST_F(Navigation, ForwardCexpMovesOverOneCexpAndItsSeparators) {
-  CheckAll(ORX_FORWARDCEXP, {
-                                {"name stops at its list", "@foo(a);\n", "foo@(a);\n"},
-                                {"list then the semicolon", "@foo(a);\n", "foo(a);@\n", 2},
-                                {"comma on the same line", "f(@a, b)", "f(a,@ b)"},
-                                {"several separators", "x@ = y;:,\\\nz", "x = y;:,\\@\nz", 2},
-                                {"no separator after a later line", "\n@(a\n), b", "\n(a\n)@, b"},
-                                {"string with an escaped quote", "\nx = @\"a \\\"}\\\" b\"; y",
-                                 "\nx = \"a \\\"}\\\" b\";@ y"},
-                                {"failure stays", "f(a@)", "f(a@)"},
-                                {"nothing ahead stays", "x;\n@", "x;\n@"},
-                            });
+  const CommandCase cases[] = {
+      {"name stops at its list", "@foo(a);\n", "foo@(a);\n"},
+      {"list then the semicolon", "@foo(a);\n", "foo(a);@\n", 2},
+      {"comma on the same line", "f(@a, b)", "f(a,@ b)"},
+      {"several separators", "x@ = y;:,\\\nz", "x = y;:,\\@\nz", 2},
+      {"no separator after a later line", "\n@(a\n), b", "\n(a\n)@, b"},
+      {"string with an escaped quote", "\nx = @\"a \\\"}\\\" b\"; y",
+       "\nx = \"a \\\"}\\\" b\";@ y"},
+      {"failure stays", "f(a@)", "f(a@)"},
+      {"nothing ahead stays", "x;\n@", "x;\n@"},
+  };
+  for (const CommandCase& c : cases) Check(ORX_FORWARDCEXP, c);
 }
 
 TEST_F(Navigation, BackwardCexpSkipsSeparatorsThenMovesOver) {
-  CheckAll(ORX_BACKWARDCEXP,
-           {
-               {"list after a comma and a space", "f((a, b), @c)", "f(@(a, b), c)"},
-               {"word", "a = b@", "a = @b"},
-               {"call over a line", "\n  g (a,\n     b);@\n", "\n  g @(a,\n     b);\n"},
-               {"at offset 0", "@x", "@x"},
-               {"separators given back on failure", "  , @x", "  , @x"},
-               {"word at the buffer start", "ab@ c", "ab@ c"},
-           });
+  const CommandCase cases[] = {
+      {"list after a comma and a space", "f((a, b), @c)", "f(@(a, b), c)"},
+      {"word", "a = b@", "a = @b"},
+      {"call over a line", "\n  g (a,\n     b);@\n", "\n  g @(a,\n     b);\n"},
+      {"at offset 0", "@x", "@x"},
+      {"separators given back on failure", "  , @x", "  , @x"},
+      {"word at the buffer start", "ab@ c", "ab@ c"},
+  };
+  for (const CommandCase& c : cases) Check(ORX_BACKWARDCEXP, c);
 }
 
 TEST_F(Navigation, KillCexpDeletesWhatForwardCexpMovesOver) {
-  CheckAll(ORX_KILLCEXP, {
-                             {"group", "x = @(a, b);", "x = @;"},
-                             {"leading blanks go too", "x =@ (a, b);", "x =@;"},
-                             {"word, not its separator", "@foo, bar", "@, bar"},
-                             {"string on a later line", "\n@\"a\\\"b\" x", "\n@ x"},
-                             {"block over lines", "\nif (x) @{\n  y;\n}\nz", "\nif (x) @\nz"},
-                             {"failure changes nothing", "f(a@)", "f(a@)"},
-                             {"nothing ahead", "x@  \n", "x@  \n"},
-                         });
+  const CommandCase cases[] = {
+      {"group", "x = @(a, b);", "x = @;"},
+      {"leading blanks go too", "x =@ (a, b);", "x =@;"},
+      {"word, not its separator", "@foo, bar", "@, bar"},
+      {"string on a later line", "\n@\"a\\\"b\" x", "\n@ x"},
+      {"block over lines", "\nif (x) @{\n  y;\n}\nz", "\nif (x) @\nz"},
+      {"failure changes nothing", "f(a@)", "f(a@)"},
+      {"nothing ahead", "x@  \n", "x@  \n"},
+  };
+  for (const CommandCase& c : cases) Check(ORX_KILLCEXP, c);
 }
 
 TEST_F(Navigation, StartOfDefunFindsTheHeadAndNotifies) {
@@ -95,39 +94,38 @@ TEST_F(Navigation, StartOfDefunFindsTheHeadAndNotifies) {
 }
 
 TEST_F(Navigation, EndOfDefunGoesPastTheBody) {
-  CheckAll(ORX_ENDOFDEFUN,
-           {
-               {"inside the body", "int f (void)\n{\n  x@;\n}\nint g;",
-                "int f (void)\n{\n  x;\n}@\nint g;"},
-               {"semicolon after the brace", "struct s {\n  int @a;\n};\n",
-                "struct s {\n  int a;\n};@\n"},
-               {"from between two functions", "int f (void)\n{\n}\n@\nint g (void)\n{\n  x;\n}\n",
-                "int f (void)\n{\n}\n\nint g (void)\n{\n  x;\n}@\n"},
-               {"no head line before", "  @x;", "@  x;"},
-               {"no body", "int x@;\n", "int x@;\n"},
-               // A scan that fails just after an inner "}" ends nothing.
-               {"body never closed", "int f (void)\n{\n  if (x) {\n    y@;\n  }\n",
-                "int f (void)\n{\n  if (x) {\n    y@;\n  }\n"},
-               // Only blanks after the last cexp: the loop must end.
-               {"from the end after a word", "x\n@", "x\n@"},
-               {"from the end goes back to the last body's end", "int f ()\n{\n}\n@",
-                "int f ()\n{\n}@\n"},
-           });
+  const CommandCase cases[] = {
+      {"inside the body", "int f (void)\n{\n  x@;\n}\nint g;", "int f (void)\n{\n  x;\n}@\nint g;"},
+      {"semicolon after the brace", "struct s {\n  int @a;\n};\n", "struct s {\n  int a;\n};@\n"},
+      {"from between two functions", "int f (void)\n{\n}\n@\nint g (void)\n{\n  x;\n}\n",
+       "int f (void)\n{\n}\n\nint g (void)\n{\n  x;\n}@\n"},
+      {"no head line before", "  @x;", "@  x;"},
+      {"no body", "int x@;\n", "int x@;\n"},
+      // A scan that fails just after an inner "}" ends nothing.
+      {"body never closed", "int f (void)\n{\n  if (x) {\n    y@;\n  }\n",
+       "int f (void)\n{\n  if (x) {\n    y@;\n  }\n"},
+      // Only blanks after the last cexp: the loop must end.
+      {"from the end after a word", "x\n@", "x\n@"},
+      {"from the end goes back to the last body's end", "int f ()\n{\n}\n@", "int f ()\n{\n}@\n"},
+  };
+  for (const CommandCase& c : cases) Check(ORX_ENDOFDEFUN, c);
 }
 
 TEST_F(Navigation, UpLevelMovesToTheInnermostOpenBracket) {
-  CheckAll(ORX_UPLEVEL,
-           {
-               {"inside the inner call", "int f (void)\n{\n  g (a, h (b, @c));\n}\n",
-                "int f (void)\n{\n  g (a, h @(b, c));\n}\n"},
-               {"on the inner open bracket", "int f (void)\n{\n  g (a, h @(b, c));\n}\n",
-                "int f (void)\n{\n  g (a, h @(b, c));\n}\n"},
-               {"on the inner close bracket", "int f (void)\n{\n  g (a, h (b, c@));\n}\n",
-                "int f (void)\n{\n  g @(a, h (b, c));\n}\n"},
-               {"statement in the body", "int f (void)\n{\n  x = 1@;\n  y = 2;\n",
-                "int f (void)\n@{\n  x = 1;\n  y = 2;\n"},
-           });
-  EXPECT_TRUE(editor.messages.empty());
+  const CommandCase cases[] = {
+      {"inside the inner call", "int f (void)\n{\n  g (a, h (b, @c));\n}\n",
+       "int f (void)\n{\n  g (a, h @(b, c));\n}\n"},
+      {"on the inner open bracket", "int f (void)\n{\n  g (a, h @(b, c));\n}\n",
+       "int f (void)\n{\n  g (a, h @(b, c));\n}\n"},
+      {"on the inner close bracket", "int f (void)\n{\n  g (a, h (b, c@));\n}\n",
+       "int f (void)\n{\n  g @(a, h (b, c));\n}\n"},
+      {"statement in the body", "int f (void)\n{\n  x = 1@;\n  y = 2;\n",
+       "int f (void)\n@{\n  x = 1;\n  y = 2;\n"},
+  };
+  for (const CommandCase& c : cases) {
+    Check(ORX_UPLEVEL, c);
+    EXPECT_TRUE(editor.messages.empty());
+  }
 }
 
 TEST_F(Navigation, UpLevelOutsideEveryBracketSaysSo) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+
 #include "tests/support/host_fixture.h"
 
 namespace ornix {
@@ -21,6 +24,21 @@ struct CexpCase {
 
 void PrintTo(const CexpCase& c, std::ostream* out) {
   *out << c.name;
+}
+
+// "nested groups forward" -> NestedGroupsForward.
+std::string CaseName(const ::testing::TestParamInfo<CexpCase>& info) {
+  std::string name;
+  bool upper = true;
+  for (const char* c = info.param.name; *c; ++c) {
+    if (!std::isalnum(static_cast<unsigned char>(*c))) {
+      upper = true;
+    } else {
+      name += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(*c))) : *c;
+      upper = false;
+    }
+  }
+  return name;
 }
 
 class ScanCexpCases : public testing::HostFixture,
@@ -59,7 +77,7 @@ const CexpCase Groups[] = {
     {"unclosed group", "\n@(a (b)", 1, 0, "\n(a (b)@"},
     {"group with a string on the first line", "@(\"a\") x", 1, 0, "(\"a\"@) x"},
 };
-INSTANTIATE_TEST_SUITE_P(Groups, ScanCexpCases, ::testing::ValuesIn(Groups));
+INSTANTIATE_TEST_SUITE_P(Groups, ScanCexpCases, ::testing::ValuesIn(Groups), CaseName);
 
 const CexpCase Literals[] = {
     {"escaped quote forward", "\n@\"a\\\"b\" x", 1, 1, "\n\"a\\\"b\"@ x"},
@@ -70,7 +88,7 @@ const CexpCase Literals[] = {
     {"unclosed to the buffer end", "\n@\"abc", 1, 1, "\n\"@abc"},
     {"string on the first line", "@\"a(\" x", 1, 1, "\"a(\"@ x"},
 };
-INSTANTIATE_TEST_SUITE_P(Literals, ScanCexpCases, ::testing::ValuesIn(Literals));
+INSTANTIATE_TEST_SUITE_P(Literals, ScanCexpCases, ::testing::ValuesIn(Literals), CaseName);
 
 const CexpCase Words[] = {
     {"word ends at a semicolon", "@foo.bar+1;", 1, 1, "foo.bar+1@;"},
@@ -82,7 +100,7 @@ const CexpCase Words[] = {
     {"word at the buffer start backward", "abc@ d", -1, 0, "ab@c d"},
     {"line comment with text is a word backward", "// c\n@x", -1, 1, "// @c\nx"},
 };
-INSTANTIATE_TEST_SUITE_P(Words, ScanCexpCases, ::testing::ValuesIn(Words));
+INSTANTIATE_TEST_SUITE_P(Words, ScanCexpCases, ::testing::ValuesIn(Words), CaseName);
 
 // Only blanks and comments up to the buffer's edge: nothing to scan, and
 // the cursor stays (scanning again would never get anywhere).
@@ -96,7 +114,7 @@ const CexpCase NoCode[] = {
     {"line comment behind", "//\n@x", -1, 0, "//\n@x"},
     {"empty buffer", "@", 1, 0, "@"},
 };
-INSTANTIATE_TEST_SUITE_P(NoCode, ScanCexpCases, ::testing::ValuesIn(NoCode));
+INSTANTIATE_TEST_SUITE_P(NoCode, ScanCexpCases, ::testing::ValuesIn(NoCode), CaseName);
 
 TEST_F(ScanCexpTest, RepeatedForwardScansEndAtTheBufferEnd) {
   Load("\n@int f (int a) { return g (a, \"}\"); } /* end */\n");

@@ -1,0 +1,134 @@
+#include "lsp/document_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "cli/source_file.h"
+#include "host/commands.h"
+#include "tests/support/host_fixture.h"
+
+namespace ornix::lsp {
+namespace {
+
+using Entry = cli::Module::Entry;
+
+std::string WithMarker(std::string text, size_t cursor) {
+  return text.insert(cursor, "@");
+}
+
+size_t TakeMarker(std::string* text) {
+  size_t at = text->find('@');
+  text->erase(at, 1);
+  return at;
+}
+
+class DocumentCommands : public testing::HostFixture {
+ protected:
+  // What the host gives for the key: the command run on the text before
+  // the client typed anything.
+  std::string HostRun(std::string marked, Entry entry) {
+    BufferOffset cursor = static_cast<BufferOffset>(TakeMarker(&marked));
+    Load(marked, '\0');
+    editor.SetCursor(cursor);
+    entry();
+    return Marked();
+  }
+
+  // RunTyped on the text as the client has it, after its typing.
+  std::optional<std::string> Typed(std::string marked, char typed, Entry entry,
+                                   HostSettings settings = {}) {
+    size_t cursor = TakeMarker(&marked);
+    Document document(marked, 1);
+    std::optional<CommandResult> result = RunTyped(document, cursor, typed, entry, settings);
+    if (!result) return std::nullopt;
+    messages = result->messages;
+    return WithMarker(result->text, result->cursor);
+  }
+
+  std::vector<std::string> messages;
+};
+
+TEST_F(DocumentCommands, TypedKeyGivesWhatTheHostGives) {
+  struct Case {
+    const char* name;
+    const char* untyped;  // '@' marks the cursor before the key
+    const char* typed;    // the client's text after it
+    char key;
+    Entry entry;
+  } cases[] = {
+      {"return at the end of a statement", "f()\n{\n    x = 1;@\n}\n", "f()\n{\n    x = 1;\n@\n}\n",
+       '\n', ORX_DOCNEWLINE},
+      {"return after the client's own indentation", "f()\n{\n    x = 1;@\n}\n",
+       "f()\n{\n    x = 1;\n\t\t    @\n}\n", '\n', ORX_DOCNEWLINE},
+      {"return in the middle of a line", "f()\n{\n    a();@ b();\n}\n",
+       "f()\n{\n    a();\n  @ b();\n}\n", '\n', ORX_DOCNEWLINE},
+      {"return after a case label re-indents it", "f()\n{\n    switch (x) {\n    case 1:@\n",
+       "f()\n{\n    switch (x) {\n    case 1:\n        @\n", '\n', ORX_DOCNEWLINE},
+      {"open brace on its own line", "f()\n{\n    if (x)\n@\n}\n", "f()\n{\n    if (x)\n{@\n}\n",
+       '{', ORX_COPEN},
+      {"close brace", "f()\n{\n    if (x) {\n        y();\n        @\n}\n",
+       "f()\n{\n    if (x) {\n        y();\n        }@\n}\n", '}', ORX_CCLOSE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::optional<std::string> got = Typed(c.typed, c.key, c.entry);
+    ASSERT_TRUE(got.has_value());
+    EXPECT_EQ(*got, HostRun(c.untyped, c.entry));
+  }
+}
+
+TEST_F(DocumentCommands, ReturnIndentsTheNewLine) {
+  EXPECT_EQ(Typed("f()\n{\n    x = 1;\n@\n}\n", '\n', ORX_DOCNEWLINE),
+            "f()\n{\n    x = 1;\n    @\n}\n");
+}
+
+TEST_F(DocumentCommands, CrlfDocumentKeepsItsLineBreaks) {
+  std::optional<std::string> got =
+      Typed("f()\r\n{\r\n    x = 1;\r\n@\r\n}\r\n", '\n', ORX_DOCNEWLINE);
+  EXPECT_EQ(got, "f()\r\n{\r\n    x = 1;\r\n    @\r\n}\r\n");
+  // The only line break being the one just typed still counts.
+  std::optional<std::string> plain = Typed("f() {\n@", '\n', ORX_DOCNEWLINE);
+  ASSERT_TRUE(plain.has_value());
+  EXPECT_EQ(Typed("f() {\r\n@", '\n', ORX_DOCNEWLINE), cli::DiskText(*plain, true));
+}
+
+TEST_F(DocumentCommands, ReindentsWhateverTheClientsFlags) {
+  HostSettings plain;
+  plain.bufferFlags = 0;
+  EXPECT_EQ(Typed("f()\n{\n    x = 1;\n@\n}\n", '\n', ORX_DOCNEWLINE, plain),
+            "f()\n{\n    x = 1;\n    @\n}\n");
+}
+
+TEST_F(DocumentCommands, NothingWhenTheKeyIsNotBeforeTheCursor) {
+  EXPECT_EQ(Typed("f()\n{\n    x@\n}\n", '\n', ORX_DOCNEWLINE), std::nullopt);
+  EXPECT_EQ(Typed("@{", '{', ORX_COPEN), std::nullopt);
+  EXPECT_EQ(Typed("f()\n{\n    x{@\n}\n", '}', ORX_CCLOSE), std::nullopt);
+}
+
+TEST_F(DocumentCommands, RunCommandReportsMessages) {
+  Document document("int x;\n", 1);
+  CommandResult result = RunCommand(document, 2, ORX_UPLEVEL, {});
+  EXPECT_EQ(result.text, "int x;\n");
+  EXPECT_EQ(result.cursor, 2u);
+  EXPECT_EQ(result.messages, std::vector<std::string>{"No containing cexp"});
+}
+
+TEST_F(DocumentCommands, RunCommandCursorInClientOffsets) {
+  Document document("f(a,\r\n  b)\r\n", 1);
+  CommandResult result = RunCommand(document, 0, ORX_FORWARDCEXP, {});
+  EXPECT_EQ(result.text, "f(a,\r\n  b)\r\n");
+  EXPECT_EQ(result.cursor, 1u);
+  result = RunCommand(document, 1, ORX_FORWARDCEXP, {});
+  EXPECT_EQ(result.cursor, 10u);  // past the ')' on the next line
+}
+
+TEST_F(DocumentCommands, ReindentTakesOnlyTheRange) {
+  Document document("f()\n{\nx;\ny;\nz;\n}\n", 1);
+  CommandResult result = Reindent(document, {{3, 4}}, ORX_DOCINDENT, {});
+  EXPECT_EQ(result.text, "f()\n{\n    x;\n    y;\nz;\n}\n");
+  EXPECT_EQ(HostLineOf(document, 9), 4);
+}
+
+}  // namespace
+}  // namespace ornix::lsp
