@@ -11,7 +11,7 @@ const path = require('path');
 const rpc = require(path.join(__dirname, '../tests/lsp/node_modules/vscode-languageserver-protocol/node'));
 
 const FunctionLines = 5000;
-const WarmUpRounds = 50;
+const WarmUpRounds = 200;
 const ornix = process.argv[2];
 const rounds = Number(process.argv[3] || 1000);
 if (!ornix) {

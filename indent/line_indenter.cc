@@ -1,3 +1,8 @@
+// The computed column is corrected by the kind of line, the first rule that
+// applies: preprocessor lines go to 0, case labels follow their switch,
+// labels take LabelOffset, "else" and the "while" of a do take the line of
+// their partner, brace lines take BraceOffset. Covered by
+// tests/indent/line_indenter_test.cc.
 #include "indent/line_indenter.h"
 
 #include "buffer/primitives.h"
@@ -92,7 +97,8 @@ int16_t IndentLine(IndentContext* context) {
 
   if (computed == InLiteralIndent) {
     // The line's blanks are part of the literal's text: nothing is
-    // written, and the blank typed into an empty line goes again.
+    // written, not even a brace line's correction, and the blank typed
+    // into an empty line goes again.
     if (wasEmpty) HostDeleteChars(1);
     const int32_t column = CurrentIndentation();
     SkipChars(Forward, Blanks);

@@ -6,24 +6,86 @@
 
 namespace ornix::lsp {
 
-Document::Document(std::string text, int64_t version) : text_(std::move(text)), version_(version) {}
+namespace {
 
-void Document::Changed() {
-  lines_.reset();
-  host_.reset();
+struct BreakCount {
+  int64_t breaks = 0;
+  int64_t crlfBreaks = 0;
+};
+
+// The line breaks at offsets begin..end of text.
+BreakCount CountBreaks(std::string_view text, size_t begin, size_t end) {
+  BreakCount count;
+  end = std::min(end, text.size());
+  for (size_t at = text.find('\n', begin); at < end; at = text.find('\n', at + 1)) {
+    ++count.breaks;
+    if (at > 0 && text[at - 1] == '\r') ++count.crlfBreaks;
+  }
+  return count;
 }
+
+// offset stands between the two characters of a "\r\n".
+bool SplitsPair(std::string_view text, size_t offset) {
+  return offset > 0 && offset < text.size() && text[offset - 1] == '\r' && text[offset] == '\n';
+}
+
+std::string Folded(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i)
+    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) out.push_back(text[i]);
+  return out;
+}
+
+}  // namespace
+
+Document::Document(std::string text, int64_t version) : text_(std::move(text)), version_(version) {}
 
 void Document::Replace(Position start, Position end, std::string_view text, Encoding encoding) {
   size_t from = Lines().OffsetOf(start, encoding);
   size_t to = Lines().OffsetOf(end, encoding);
   if (to < from) std::swap(from, to);
+  if (host_)
+    ReplaceInHost(from, to, text);
+  else
+    text_.replace(from, to - from, text);
+  lines_->Replace(text_, from, to - from, text.size());
+}
+
+void Document::ReplaceInHost(size_t from, size_t to, std::string_view text) {
+  BreakCount removed = CountBreaks(text_, from, to + 1);
+  // A fold can change only where the edit splits a "\r\n" or makes one.
+  char beforeEdit = from > 0 ? text_[from - 1] : '\0';
+  char afterEdit = to < text_.size() ? text_[to] : '\0';
+  char firstNew = text.empty() ? afterEdit : text.front();
+  bool refolds = SplitsPair(text_, from) || SplitsPair(text_, to) ||
+                 (beforeEdit == '\r' && firstNew == '\n') ||
+                 (!text.empty() && text.back() == '\r' && afterEdit == '\n');
+  size_t hostFrom = from, hostTo = to;
+  if (crlf_) {
+    hostFrom = from - static_cast<size_t>(
+                          std::count(text_.begin(), text_.begin() + static_cast<long>(from), '\n'));
+    hostTo =
+        hostFrom + (to - from) - static_cast<size_t>(removed.breaks - (afterEdit == '\n' ? 1 : 0));
+  }
   text_.replace(from, to - from, text);
-  Changed();
+  BreakCount added = CountBreaks(text_, from, from + text.size() + 1);
+  breaks_ += added.breaks - removed.breaks;
+  crlfBreaks_ += added.crlfBreaks - removed.crlfBreaks;
+  bool crlf = breaks_ > 0 && breaks_ == crlfBreaks_;
+  if (crlf != crlf_ || (crlf_ && refolds)) {
+    host_.reset();
+    return;
+  }
+  host_->SetCursor(static_cast<BufferOffset>(hostFrom));
+  host_->Delete(static_cast<int32_t>(hostTo - hostFrom));
+  host_->Insert(crlf_ ? Folded(text) : std::string(text));
 }
 
 void Document::ReplaceAll(std::string text) {
   text_ = std::move(text);
-  Changed();
+  lines_.reset();
+  host_.reset();
 }
 
 const LineIndex& Document::Lines() const {
@@ -34,7 +96,10 @@ const LineIndex& Document::Lines() const {
 const editor::Editor& Document::Host() const {
   if (!host_) {
     cli::SourceFile host = cli::FromDiskText(text_);
+    BreakCount count = CountBreaks(text_, 0, text_.size());
     crlf_ = host.crlf;
+    breaks_ = count.breaks;
+    crlfBreaks_ = count.crlfBreaks;
     host_ = std::make_unique<editor::Editor>(host.text);
   }
   return *host_;

@@ -22,7 +22,8 @@ class Document {
   int64_t Version() const { return version_; }
   void SetVersion(int64_t version) { version_ = version; }
 
-  // Replaces start..end (in the client's units) with text.
+  // Replaces start..end (in the client's units) with text. The line index
+  // and the host buffer follow the edit rather than being built again.
   void Replace(Position start, Position end, std::string_view text, Encoding encoding);
   void ReplaceAll(std::string text);
 
@@ -40,13 +41,19 @@ class Document {
   static std::string ClientText(std::string hostText, bool crlf);
 
  private:
-  void Changed();
+  // Makes the same edit in the host buffer, or drops the buffer when the
+  // edit changes how the text folds into it.
+  void ReplaceInHost(size_t from, size_t to, std::string_view text);
 
   std::string text_;
   int64_t version_;
   mutable std::unique_ptr<LineIndex> lines_;
   mutable std::unique_ptr<editor::Editor> host_;
+  // While host_ exists: how text_ folds into it, and its line breaks, all
+  // of them and those that are "\r\n".
   mutable bool crlf_ = false;
+  mutable int64_t breaks_ = 0;
+  mutable int64_t crlfBreaks_ = 0;
 };
 
 }  // namespace ornix::lsp

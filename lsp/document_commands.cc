@@ -1,8 +1,6 @@
 #include "lsp/document_commands.h"
 
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
 
 namespace ornix::lsp {
 namespace {
@@ -59,11 +57,7 @@ std::optional<CommandResult> RunTyped(const Document& document, size_t offset, c
                                       cli::Module::Entry entry, const HostSettings& settings) {
   HostSettings reindenting = settings;
   reindenting.bufferFlags = static_cast<int16_t>(settings.bufferFlags | BufferFlagReindent);
-  auto tc = std::chrono::steady_clock::now();
-  document.Host();
-  auto td = std::chrono::steady_clock::now();
   HostCopy host(document, reindenting);
-  fprintf(stderr, "T host %ld copy %ld\n", (long)std::chrono::duration_cast<std::chrono::microseconds>(td-tc).count(), (long)std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now()-td).count());
   editor::Editor& editor = host.Editor();
   BufferOffset cursor = document.HostOffsetOf(offset);
   BufferOffset from = cursor;
@@ -74,13 +68,8 @@ std::optional<CommandResult> RunTyped(const Document& document, size_t offset, c
   --from;
   editor.SetCursor(from);
   editor.Delete(cursor - from);
-  auto t0 = std::chrono::steady_clock::now();
   entry();
-  auto t1 = std::chrono::steady_clock::now();
-  auto r = host.Result();
-  auto t2 = std::chrono::steady_clock::now();
-  fprintf(stderr, "T entry %ld result %ld\n", (long)std::chrono::duration_cast<std::chrono::microseconds>(t1-t0).count(), (long)std::chrono::duration_cast<std::chrono::microseconds>(t2-t1).count());
-  return r;
+  return host.Result();
 }
 
 CommandResult Reindent(const Document& document, const std::vector<cli::LineRange>& ranges,

@@ -11,6 +11,13 @@ bool IsContinuation(unsigned char byte) {
   return (byte & 0xC0) == 0x80;
 }
 
+// A line starts at offset after "\n", after "\r\n" and after a lone "\r".
+bool StartsLine(std::string_view text, size_t offset) {
+  if (offset == 0 || offset > text.size()) return offset == 0;
+  char before = text[offset - 1];
+  return before == '\n' || (before == '\r' && (offset == text.size() || text[offset] != '\n'));
+}
+
 size_t Units(size_t characterLength, Encoding encoding) {
   if (encoding == Encoding::Utf8) return characterLength;
   return characterLength == FourByteSequence ? 2 : 1;
@@ -35,14 +42,29 @@ size_t CharacterLength(std::string_view text, size_t offset) {
 
 LineIndex::LineIndex(std::string_view text) : text_(text) {
   lineStarts_.push_back(0);
-  for (size_t at = 0; at < text.size(); ++at) {
-    if (text[at] == '\n') {
+  if (text.find('\r') == std::string_view::npos) {
+    // The common case, found with the library's fast byte search.
+    for (size_t at = text.find('\n'); at != std::string_view::npos; at = text.find('\n', at + 1))
       lineStarts_.push_back(at + 1);
-    } else if (text[at] == '\r') {
-      if (at + 1 < text.size() && text[at + 1] == '\n') ++at;
-      lineStarts_.push_back(at + 1);
-    }
+    return;
   }
+  for (size_t at = 1; at <= text.size(); ++at)
+    if (StartsLine(text, at)) lineStarts_.push_back(at);
+}
+
+void LineIndex::Replace(std::string_view text, size_t from, size_t removed, size_t inserted) {
+  text_ = text;
+  // Starts before from keep their place; starts after the removed bytes
+  // move; those in between are found again in the inserted ones.
+  auto first = std::lower_bound(lineStarts_.begin(), lineStarts_.end(), std::max<size_t>(from, 1));
+  auto last = std::upper_bound(first, lineStarts_.end(), from + removed);
+  for (auto it = last; it != lineStarts_.end(); ++it) *it = *it - removed + inserted;
+  std::vector<size_t> found;
+  for (size_t at = std::max<size_t>(from, 1); at <= from + inserted && at <= text.size(); ++at)
+    if (StartsLine(text, at)) found.push_back(at);
+  size_t index = static_cast<size_t>(first - lineStarts_.begin());
+  lineStarts_.erase(first, last);
+  lineStarts_.insert(lineStarts_.begin() + static_cast<long>(index), found.begin(), found.end());
 }
 
 size_t LineIndex::ContentEnd(size_t line) const {

@@ -27,6 +27,11 @@ class LineIndex {
   explicit LineIndex(std::string_view text);
 
   size_t LineCount() const { return lineStarts_.size(); }
+  // Follows an edit of the text: text is the whole text afterwards, in
+  // which inserted bytes at from took the place of removed ones. Only the
+  // line starts the edit can have touched are looked at again; the rest
+  // move by the change in length.
+  void Replace(std::string_view text, size_t from, size_t removed, size_t inserted);
   // The offset of a position. A line beyond the last means the end of the
   // text; a character beyond the line's content means its end (before the
   // line break); a character inside a UTF-8 sequence or between the halves

@@ -1,6 +1,7 @@
 // ornix lsp: the module served over standard input and output. Standard
 // output carries protocol messages and nothing else: whatever the module or
 // a library might print goes to standard error instead.
+#include <malloc.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -18,6 +19,11 @@ namespace ornix::cli {
 namespace {
 
 constexpr size_t ReadChunk = size_t{1} << 16;
+// Every request copies whole documents. Freed memory is kept for the next
+// request rather than handed back to the system and faulted in afresh,
+// which would cost more than the copies.
+constexpr int KeepLargeBlocks = 32 << 20;
+constexpr int KeepFreedMemory = 256 << 20;
 
 bool WriteAll(int fd, std::string_view data) {
   while (!data.empty()) {
@@ -49,6 +55,8 @@ int RunLsp(int argc, char** argv) {
     return Fail(std::string("lsp: ") + parseError.what());
   }
 
+  mallopt(M_MMAP_THRESHOLD, KeepLargeBlocks);
+  mallopt(M_TRIM_THRESHOLD, KeepFreedMemory);
   // A client that goes away must end us through the end of input, not a signal.
   signal(SIGPIPE, SIG_IGN);
   std::cout.flush();

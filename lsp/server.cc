@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <set>
-#include <chrono>
-#include <cstdio>
 
 #include "lsp/text_diff.h"
 
@@ -124,8 +122,6 @@ Server::Server(const cli::Module& module, HostSettings settings, Sink send, Logg
 }
 
 void Server::Receive(std::string_view body) {
-  auto t0 = std::chrono::steady_clock::now();
-  struct Done { std::chrono::steady_clock::time_point t0; ~Done() { fprintf(stderr, "T receive %ld\n", (long)std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now()-t0).count()); } } done{t0};
   Json message;
   try {
     message = Json::parse(body);
@@ -338,9 +334,6 @@ Json Server::OnTypeFormatting(const Json& params) {
       RunTyped(document, cursor, typed[0], Command(command), settings_);
   if (!result) return Json::array();
   Show(*result);
-  auto t0 = std::chrono::steady_clock::now();
-  auto ed = DiffAroundCursor(document.Text(), cursor, result->text, result->cursor);
-  fprintf(stderr, "T diff %ld\n", (long)std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now()-t0).count());
   return EditsJson(document.Lines(),
                    DiffAroundCursor(document.Text(), cursor, result->text, result->cursor),
                    encoding_);

@@ -1,11 +1,35 @@
 #include "lsp/text_diff.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "lsp/positions.h"
 
 namespace ornix::lsp {
 namespace {
+
+// Texts are compared a block at a time, which the C library does fast,
+// until a block differs.
+constexpr size_t CompareBlock = 256;
+
+size_t CommonPrefix(std::string_view a, std::string_view b) {
+  size_t limit = std::min(a.size(), b.size()), at = 0;
+  while (at + CompareBlock <= limit && std::memcmp(a.data() + at, b.data() + at, CompareBlock) == 0)
+    at += CompareBlock;
+  while (at < limit && a[at] == b[at]) ++at;
+  return at;
+}
+
+// At most limit bytes.
+size_t CommonSuffix(std::string_view a, std::string_view b, size_t limit) {
+  size_t length = 0;
+  while (length + CompareBlock <= limit &&
+         std::memcmp(a.data() + a.size() - length - CompareBlock,
+                     b.data() + b.size() - length - CompareBlock, CompareBlock) == 0)
+    length += CompareBlock;
+  while (length < limit && a[a.size() - 1 - length] == b[b.size() - 1 - length]) ++length;
+  return length;
+}
 
 bool IsContinuation(char byte) {
   return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
@@ -24,13 +48,12 @@ bool IsBoundary(std::string_view text, size_t at) {
 // from the ends on. Empty when the two parts are equal.
 void AddTrimmed(std::string_view before, std::string_view after, size_t start, size_t beforeEnd,
                 size_t afterEnd, std::vector<TextEdit>* edits) {
-  size_t prefix = start;
-  while (prefix < beforeEnd && prefix < afterEnd && before[prefix] == after[prefix]) ++prefix;
-  size_t endBefore = beforeEnd, endAfter = afterEnd;
-  while (endBefore > prefix && endAfter > prefix && before[endBefore - 1] == after[endAfter - 1]) {
-    --endBefore;
-    --endAfter;
-  }
+  std::string_view oldPart = before.substr(start, beforeEnd - start);
+  std::string_view newPart = after.substr(start, afterEnd - start);
+  size_t common = CommonPrefix(oldPart, newPart);
+  size_t prefix = start + common;
+  size_t suffix = CommonSuffix(oldPart, newPart, std::min(oldPart.size(), newPart.size()) - common);
+  size_t endBefore = beforeEnd - suffix, endAfter = afterEnd - suffix;
   if (prefix == endBefore && prefix == endAfter) return;
   while (prefix > start && !(IsBoundary(before, prefix) && IsBoundary(after, prefix))) --prefix;
   while (endBefore < beforeEnd && !(IsBoundary(before, endBefore) && IsBoundary(after, endAfter))) {
@@ -69,16 +92,9 @@ void Append(std::string_view before, TextEdit edit, std::vector<TextEdit>* edits
 
 std::vector<TextEdit> DiffText(std::string_view before, std::string_view after) {
   std::vector<TextEdit> edits;
-  size_t shorter = std::min(before.size(), after.size());
-  size_t prefix = static_cast<size_t>(
-      std::mismatch(before.begin(), before.begin() + static_cast<long>(shorter), after.begin())
-          .first -
-      before.begin());
+  size_t prefix = CommonPrefix(before, after);
   if (prefix == before.size() && prefix == after.size()) return edits;
-  size_t suffix = 0;
-  while (suffix < shorter - prefix &&
-         before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix])
-    ++suffix;
+  size_t suffix = CommonSuffix(before, after, std::min(before.size(), after.size()) - prefix);
   // Widen the changed part to whole lines: the start to its line's start,
   // the end to just past its line's '\n', which lies in the common tail.
   size_t lineStart = before.substr(0, prefix).rfind('\n');

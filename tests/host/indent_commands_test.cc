@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "config/settings.h"
@@ -144,6 +145,13 @@ TEST_F(IndentCommands, IndentFunctionKeepsTheCursorInTheText) {
   EXPECT_EQ(editor.SavedDepth(), 0u);
 }
 
+TEST_F(IndentCommands, IndentFunctionMovesACursorInTheBlanksToTheText) {
+  Load("int f(void)\n{\nx;\n @  y;\n}");
+  ORX_INDENTFUNCTION();
+  EXPECT_EQ(Marked(), "int f(void)\n{\n    x;\n    @y;\n}");
+  EXPECT_EQ(editor.SavedDepth(), 0u);
+}
+
 TEST_F(IndentCommands, IndentFunctionWithTheBraceLastInTheBuffer) {
   Load("int f(void)\n{\n x;\n@  y;\n  }");
   ORX_INDENTFUNCTION();
@@ -186,6 +194,39 @@ TEST_F(IndentCommands, SyntaxErrorReachesTheHost) {
   ORX_DOCNEWLINE();
   EXPECT_EQ(editor.errors, std::vector<std::string>{"Syntax error"});
   EXPECT_EQ(editor.SavedDepth(), 0u);
+}
+
+// Every command ends on texts that break the usual shapes of C, from every
+// cursor position, with the stack balanced and only the typed character and
+// leading blanks changed.
+TEST_F(IndentCommands, EndOnAnyText) {
+  const std::vector<std::string> texts = {
+      "}\n}\n  x;\n{\n  {\n y;",
+      "f()\n{\n    x;\n  else y;\n}",
+      "while (x);\n  do\nwhile",
+      "f()\n{\n  /* open\n  x;",
+      "f()\n{\n  s = \"open\n  t = 'a\n  y;",
+      "int f(void)\n{\n    {\"\nwhile (x);\n}",
+      "#define A \\\n  {\\\n  x \\\n#if\n  y",
+  };
+  const std::vector<std::pair<Command, char>> commands = {
+      {ORX_DOCINDENT, '\t'}, {ORX_DOCNEWLINE, '\n'},  {ORX_COPEN, '{'},
+      {ORX_CCLOSE, '}'},     {ORX_INDENTFUNCTION, 0},
+  };
+  for (const std::string& text : texts) {
+    for (const auto& [command, typed] : commands) {
+      for (BufferOffset offset = 0; offset <= static_cast<BufferOffset>(text.size()); ++offset) {
+        SCOPED_TRACE(text + " at " + std::to_string(offset));
+        Load(text);
+        editor.SetCursor(offset);
+        command();
+        EXPECT_EQ(editor.SavedDepth(), 0u);
+        std::string typedText = text;
+        if (typed != 0) typedText.insert(static_cast<size_t>(offset), 1, typed);
+        EXPECT_EQ(testing::WithoutLeadingBlanks(Text()), testing::WithoutLeadingBlanks(typedText));
+      }
+    }
+  }
 }
 
 // Whole functions: each unusual column is named with the rule that gives it.

@@ -146,5 +146,37 @@ TEST_F(IndentLineTest, SharedContextKeepsTheFunctionStart) {
   EXPECT_EQ(Text(), "int x;\nf()\n{\n    a;\n    b;\n}");
 }
 
+// Texts that break the usual shapes of C. Every line of each is re-indented:
+// each call ends, keeps the position stack balanced and changes nothing but
+// leading blanks.
+TEST_F(IndentLineTest, EndsOnAnyText) {
+  const std::vector<const char*> texts = {
+      "}\n}\n  x;\n{\n  {\n y;",
+      "f()\n{\n    x;\n  else y;\n  else\n}",
+      "while (x);\n  do\nwhile",
+      "f()\n{\n  /* open\n  x;\n  y;",
+      "f()\n{\n  s = \"open\n  x;\n  t = 'a\n  y;",
+      "f()\n{\n    {\"\nwhile (x);",
+      "{\na = b /* c\n*/\nwhile (y);",
+      "#define A \\\n  {\\\n  x \\\n#if\n  y",
+      "\\\n\\\n\\",
+      "case\n:\ndefault:\n  ::\n} else\n}else {",
+      "f(a,\n  b[\n    {c,\n  )\n]\n}",
+      "/*/ x */\n//\n  /*\n*/ */\n  \"\\\n\"",
+  };
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    Load(text);
+    const std::string before = Text();
+    for (;;) {
+      IndentCurrentLine();
+      EXPECT_EQ(editor.SavedDepth(), 0u);
+      if (!HostLineDown(1)) break;
+      HostLineStart();
+    }
+    EXPECT_EQ(testing::WithoutLeadingBlanks(Text()), testing::WithoutLeadingBlanks(before));
+  }
+}
+
 }  // namespace
 }  // namespace ornix

@@ -59,7 +59,14 @@ TEST_F(StatementContextTest, FindMatchingDoDecidesWhetherAWhileClosesADo) {
       {"braced block after the first statement",
        "{\ndo {\n} while (a);\nif (b) { c(); }\nd();\n@while (e);\n",
        "{\ndo {\n} while (a);\nif (b) { c(); }\nd();\n@while (e);\n", 0},
+      {"do and body on one line with a line comment", "{\ndo x++; // c\n@while (x);\n",
+       "{\n@do x++; // c\nwhile (x);\n", 1},
       {"while at the buffer start", "@while (x);", "@while (x);", 0},
+      // Each round starts before the one above it, however the scans fare.
+      {"a comment begun later on a line", "{\na = b /* c\n*/\n@while (y);",
+       "{\na = b /* c\n*/\n@while (y);", 0},
+      {"an expression that cannot be passed forward again", "f()\n{\n    {\"\n@while (x);",
+       "f()\n{\n    {\"\n@while (x);", 0},
       {"unbalanced braces above", "}\n}\n@while (x);", "}\n}\n@while (x);", 0},
   };
   for (const DoCase& c : cases) {

@@ -54,16 +54,20 @@ vim.o.tabstop = 8
 
 local shown = {}
 local exit_code
-local client_id = vim.lsp.start_client({
-  name = 'ornix',
-  cmd = { ornix, 'lsp' },
-  root_dir = work,
-  handlers = {
-    ['window/showMessage'] = function(_, result) table.insert(shown, result) end,
-  },
-  on_exit = function(code) exit_code = code end,
-})
-assert(client_id, 'cannot start ornix lsp')
+local client_id
+
+local function start_server()
+  client_id = vim.lsp.start_client({
+    name = 'ornix',
+    cmd = { ornix, 'lsp' },
+    root_dir = work,
+    handlers = {
+      ['window/showMessage'] = function(_, result) table.insert(shown, result) end,
+    },
+    on_exit = function(code) exit_code = code end,
+  })
+  assert(client_id, 'cannot start ornix lsp')
+end
 
 local file_count = 0
 local function open(lines)
@@ -252,6 +256,7 @@ local function a_command()
 end
 
 local function main()
+  start_server()
   for _, test in ipairs({ typing_a_function, typing_after_non_ascii, formatting_a_file, a_command }) do
     local ok, problem = xpcall(test, debug.traceback)
     check('a test ran to its end', ok, tostring(problem))

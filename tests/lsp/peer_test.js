@@ -570,11 +570,14 @@ async function main() {
   process.exit(failed === 0 ? 0 : 1);
 }
 
-// A hung server must not hang the test.
-setTimeout(() => {
-  console.log('FAIL: timed out');
+// A hung server or a broken pipe must end the test with its closing line.
+function abort(why) {
+  console.log(`FAIL: ${why}`);
   console.log(`${passed} passed, ${failed + 1} failed`);
   process.exit(1);
-}, 120000).unref();
+}
+setTimeout(() => abort('timed out'), 120000).unref();
+process.on('uncaughtException', (error) => abort(error && error.stack ? error.stack : String(error)));
+process.on('unhandledRejection', (error) => abort(error && error.stack ? error.stack : String(error)));
 
 main();
