@@ -12,6 +12,9 @@ namespace {
 
 constexpr size_t MaxPattern = 12;
 constexpr size_t MaxText = 64;
+// The brute-force matcher is exponential in nested repeats ('a+++++'):
+// more than a few of them hunt the oracle's time, not the host's faults.
+constexpr int MaxRepeats = 3;
 
 }  // namespace
 
@@ -25,6 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                    std::min(MaxText, size - 3 - patternLength));
   for (char& c : pattern)
     if (c == '\0') c = 'a';
+  int repeats = 0;
+  for (char c : pattern) repeats += c == '*' || c == '+';
+  if (repeats > MaxRepeats) return 0;
   for (char& c : text)
     if (c == '\0') c = '\n';
   size_t cursor = data[2] % (text.size() + 1);
