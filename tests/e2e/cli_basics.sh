@@ -2,7 +2,7 @@
 # The ornix program's contract: commands, run with typing and moves, the
 # profile written at start-up, line ends, and one-line errors with status 2.
 set -u
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/lib.bash"
 
 # commands: the twelve prototypes, in registration order; the profile appears.
 out=$("$ornix" commands); status=$?

@@ -6,7 +6,7 @@
 # failed save is reported after the dialog closes, and that without a
 # terminal the command refuses before it touches anything.
 set -u
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/lib.bash"
 
 # Character columns, whatever tmux draws the frame lines with.
 export LC_ALL=C.utf8

@@ -2,7 +2,7 @@
 # ornix lsp in a real editor: headless Neovim types Return, "{" and "}" into
 # C buffers and formats a badly indented file (tests/lsp/neovim_test.lua).
 set -u
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/lib.bash"
 
 if ! command -v nvim >/dev/null; then
   fail "nvim is not installed (Debian package neovim)"

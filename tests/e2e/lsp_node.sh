@@ -3,7 +3,7 @@
 # position encodings, CRLF documents, the commands, lifecycle errors and
 # malformed messages (tests/lsp/peer_test.js).
 set -u
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/lib.bash"
 
 peer_dir="$source_dir/tests/lsp"
 if ! command -v node >/dev/null; then

@@ -1,6 +1,7 @@
 # Shared checks for the end-to-end scripts: source it, call check/expect_*,
 # then finish. Each script gets the ornix program as $1 and the source tree as $2.
 ornix=${1:?usage: script ORNIX SOURCE_DIR}
+ornix="$(cd "$(dirname "$ornix")" && pwd)/$(basename "$ornix")"
 source_dir=${2:?usage: script ORNIX SOURCE_DIR}
 passed=0
 failed=0
