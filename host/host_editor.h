@@ -58,42 +58,86 @@ int16_t TOLSTART_282(int16_t value);
 namespace ornix {
 
 // Deletes count characters at the cursor; the cursor keeps its offset.
-inline void HostDeleteChars(int32_t count) { TOLMAR_21(count); }
+inline void HostDeleteChars(int32_t count) {
+  TOLMAR_21(count);
+}
 // Inserts one character as typed; the cursor ends after it.
-inline void HostTypeChar(int16_t character) { TOLMAR_28(character); }
+inline void HostTypeChar(int16_t character) {
+  TOLMAR_28(character);
+}
 // Inserts count characters of text (count may be 0) before the cursor, which
 // ends just after them.
-inline void HostInsertText(const char* text, int16_t count) { TOLMAR_33(text, count); }
+inline void HostInsertText(const char* text, int16_t count) {
+  TOLMAR_33(text, count);
+}
 // 1-based column of the cursor; tab stops every TabSize columns.
-inline int32_t HostGetColumn() { return TOLMAR_40(); }
+inline int32_t HostGetColumn() {
+  return TOLMAR_40();
+}
 // 1-based line number of the cursor.
-inline int32_t HostGetLine() { return TOLMAR_41(); }
-inline BufferOffset HostGetPosition() { return TOLMAR_61(); }
-inline void HostSetPosition(BufferOffset offset) { TOLMAR_338(offset); }
+inline int32_t HostGetLine() {
+  return TOLMAR_41();
+}
+inline BufferOffset HostGetPosition() {
+  return TOLMAR_61();
+}
+inline void HostSetPosition(BufferOffset offset) {
+  TOLMAR_338(offset);
+}
 // Bit BufferFlagReindent asks for re-indenting.
-inline int16_t HostGetBufferFlags() { return TOLMAR_70(); }
+inline int16_t HostGetBufferFlags() {
+  return TOLMAR_70();
+}
 // The character at the cursor; 0 at the end of the text.
-inline int16_t HostGetChar() { return TOLMAR_77(); }
-inline int16_t HostRegisterFunction(const char* prototype) { return TOLMAR_252(prototype); }
+inline int16_t HostGetChar() {
+  return TOLMAR_77();
+}
+inline int16_t HostRegisterFunction(const char* prototype) {
+  return TOLMAR_252(prototype);
+}
 // Pushes the cursor; a saved position moves with edits before it.
-inline void HostSavePosition() { TOLMAR_306(); }
+inline void HostSavePosition() {
+  TOLMAR_306();
+}
 // Pops the last saved position into the cursor.
-inline void HostRestorePosition() { TOLMAR_303(); }
+inline void HostRestorePosition() {
+  TOLMAR_303();
+}
 // Move by count lines; 0 when impossible (the cursor stays).
-inline int16_t HostLineDown(int32_t count) { return TOLMAR_325(count); }
-inline int16_t HostLineUp(int32_t count) { return TOLMAR_341(count); }
+inline int16_t HostLineDown(int32_t count) {
+  return TOLMAR_325(count);
+}
+inline int16_t HostLineUp(int32_t count) {
+  return TOLMAR_341(count);
+}
 // 0 exactly at the line's start, otherwise nonzero; does not move.
-inline int16_t HostOffsetInLine() { return TOLMAR_326(); }
+inline int16_t HostOffsetInLine() {
+  return TOLMAR_326();
+}
 // Moves onto the line break (or the buffer end); 0 when already there.
-inline int16_t HostLineEnd() { return TOLMAR_327(); }
-inline void HostLineStart() { TOLMAR_329(); }
-inline void HostBufferStart() { TOLMAR_339(); }
+inline int16_t HostLineEnd() {
+  return TOLMAR_327();
+}
+inline void HostLineStart() {
+  TOLMAR_329();
+}
+inline void HostBufferStart() {
+  TOLMAR_339();
+}
 // Move by count characters; 0 when impossible (the cursor stays). A negative
 // count to HostCharLeft moves right.
-inline int16_t HostCharRight(int32_t count) { return TOLMAR_331(count); }
-inline int16_t HostCharLeft(int32_t count) { return TOLMAR_334(count); }
-inline void HostShowError(const char* text) { TOLMAR_346(text); }
-inline void HostShowMessage(const char* text) { TOLMAR_347(text); }
+inline int16_t HostCharRight(int32_t count) {
+  return TOLMAR_331(count);
+}
+inline int16_t HostCharLeft(int32_t count) {
+  return TOLMAR_334(count);
+}
+inline void HostShowError(const char* text) {
+  TOLMAR_346(text);
+}
+inline void HostShowMessage(const char* text) {
+  TOLMAR_347(text);
+}
 // Searches for pattern (flags: SearchForward, SearchRegular). When found the
 // cursor stands on the match's first character and record[0] holds its
 // length; a failed search leaves the cursor where it was.
@@ -102,11 +146,19 @@ inline int16_t HostSearch(const char* pattern, int32_t flags, int32_t* record) {
 }
 // HostProbeAt names an offset (no move); HostProbeChar reads the character
 // there (0 outside the text).
-inline void HostProbeAt(BufferOffset offset) { TOLMAR_471(offset); }
-inline int16_t HostProbeChar() { return TOLMAR_468(); }
+inline void HostProbeAt(BufferOffset offset) {
+  TOLMAR_471(offset);
+}
+inline int16_t HostProbeChar() {
+  return TOLMAR_468();
+}
 // Notifications; the host records them and returns 1.
-inline int16_t HostNotifyDefunStart() { return TOLSTART_82(); }
-inline int16_t HostNotifyCloseBrace(int16_t value) { return TOLSTART_282(value); }
+inline int16_t HostNotifyDefunStart() {
+  return TOLSTART_82();
+}
+inline int16_t HostNotifyCloseBrace(int16_t value) {
+  return TOLSTART_282(value);
+}
 
 // Reads the character at offset without moving the cursor.
 inline int16_t CharAt(BufferOffset offset) {

@@ -2,7 +2,10 @@
 // checking the PCRE2 path: it parses the expression itself and backtracks
 // over every start, trying alternatives left to right and repeats longest
 // first. A repeated group whose iteration matched nothing stops repeating,
-// as a backtracking engine does. Slow on purpose; short inputs only.
+// as a backtracking engine does. Slow on purpose; short inputs only. Nested
+// repeats make it exponential ('(a*)*b' over a run of a's), so it counts its
+// steps and gives up past a budget: Exhausted() then says its answer is no
+// answer.
 #pragma once
 
 #include <bitset>
@@ -40,6 +43,7 @@ class SearchOracle {
                                     bool regular, bool forward) {
     if (regular && !Parse(pattern)) return std::nullopt;
     text_ = text;
+    steps_ = 0;
     if (forward) {
       end_ = text.size();
       for (size_t start = cursor; start <= text.size(); ++start) {
@@ -54,7 +58,12 @@ class SearchOracle {
     return std::nullopt;
   }
 
+  // Whether the last Search gave up before it knew the answer.
+  bool Exhausted() const { return steps_ > StepBudget; }
+
  private:
+  static constexpr size_t StepBudget = 300'000;
+
   struct Node;
   using Sequence = std::vector<Node>;
   struct Node {
@@ -188,6 +197,7 @@ class SearchOracle {
   }
 
   bool One(const Node& node, size_t at, const Continuation& next) {
+    if (++steps_ > StepBudget) return false;
     switch (node.kind) {
       case Node::Set:
         return at < end_ && node.set.test(static_cast<unsigned char>(text_[at])) && next(at + 1);
@@ -214,6 +224,7 @@ class SearchOracle {
   std::vector<Sequence> top_;
   std::string_view text_;
   size_t end_ = 0;
+  size_t steps_ = 0;
 };
 
 }  // namespace ornix::testing

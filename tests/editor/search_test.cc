@@ -233,6 +233,7 @@ TEST(HostSearch, AgreesWithBruteForceMatcher) {
     int16_t found = editor.Search(pattern.c_str(),
                                   (forward ? Forward : Backward) | (regular ? Regex : 0), record);
     auto expected = oracle.Search(text, cursor, pattern, regular, forward);
+    ASSERT_FALSE(oracle.Exhausted()) << pattern;
     SCOPED_TRACE(::testing::Message()
                  << "pattern '" << pattern << "' text '" << text << "' cursor " << cursor
                  << (forward ? " forward" : " backward") << (regular ? " regex" : " literal"));

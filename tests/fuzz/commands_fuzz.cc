@@ -5,8 +5,8 @@
 // empty, that motions leave the text alone, and that the indentation
 // commands change nothing but leading blanks (and the character they type).
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "buffer/primitives.h"
@@ -93,7 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   editor::SetCurrentEditor(nullptr);
 
   if (editor.budgetExhausted) Fault(command.name, "ran past the step budget");
-  if (editor.Cursor() < 0 || editor.Cursor() > editor.Size()) Fault(command.name, "cursor outside the buffer");
+  if (editor.Cursor() < 0 || editor.Cursor() > editor.Size())
+    Fault(command.name, "cursor outside the buffer");
   if (editor.SavedDepth() != 0 || editor.unbalancedRestores != 0)
     Fault(command.name, "position stack unbalanced");
   std::string after = editor.Text();

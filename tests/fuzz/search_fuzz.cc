@@ -12,9 +12,6 @@ namespace {
 
 constexpr size_t MaxPattern = 12;
 constexpr size_t MaxText = 64;
-// The brute-force matcher is exponential in nested repeats ('a+++++'):
-// more than a few of them hunt the oracle's time, not the host's faults.
-constexpr int MaxRepeats = 3;
 
 }  // namespace
 
@@ -28,9 +25,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                    std::min(MaxText, size - 3 - patternLength));
   for (char& c : pattern)
     if (c == '\0') c = 'a';
-  int repeats = 0;
-  for (char c : pattern) repeats += c == '*' || c == '+';
-  if (repeats > MaxRepeats) return 0;
   for (char& c : text)
     if (c == '\0') c = '\n';
   size_t cursor = data[2] % (text.size() + 1);
@@ -44,9 +38,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   ornix::testing::SearchOracle oracle;
   auto expected = oracle.Search(text, cursor, pattern, regular, forward);
-  bool agree = expected ? found && editor.Cursor() == static_cast<ornix::BufferOffset>(expected->start) &&
-                              record[0] == static_cast<int32_t>(expected->length)
-                        : !found && editor.Cursor() == static_cast<ornix::BufferOffset>(cursor);
+  // Nested repeats the brute-force matcher could not finish decide nothing.
+  if (oracle.Exhausted()) return 0;
+  bool agree =
+      expected ? found && editor.Cursor() == static_cast<ornix::BufferOffset>(expected->start) &&
+                     record[0] == static_cast<int32_t>(expected->length)
+               : !found && editor.Cursor() == static_cast<ornix::BufferOffset>(cursor);
   if (!agree) {
     std::fprintf(stderr, "pattern '%s' %s %s from %zu: host %d at %d length %d, oracle %s\n",
                  pattern.c_str(), forward ? "forward" : "backward", regular ? "regular" : "literal",
