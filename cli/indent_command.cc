@@ -38,6 +38,7 @@ struct FileResult {
 struct Job {
   Mode mode;
   Module::Entry indent;
+  Module::LinesEntry wholeBuffer;
   int tabSize;
   std::vector<LineRange> ranges;
 };
@@ -53,7 +54,7 @@ FileResult ProcessFile(const std::string& path, const Job& job) {
   }
   editor::Editor editor(source.text);
   editor.tabSize = job.tabSize;
-  ReindentLines(editor, job.indent, job.ranges);
+  ReindentLines(editor, job.indent, job.ranges, job.wholeBuffer);
   std::string indented = editor.Text();
   result.changed = indented != source.text;
   std::string name = path == "-" ? "<stdin>" : path;
@@ -302,7 +303,7 @@ int RunIndent(int argc, char** argv) {
   } catch (const CLI::ParseError& parseError) {
     return Fail(std::string("indent: ") + parseError.what());
   }
-  Job job{Mode::Print, nullptr, 0, {}};
+  Job job{Mode::Print, nullptr, nullptr, 0, {}};
   if (inPlace) job.mode = Mode::InPlace;
   if (check) job.mode = Mode::Check;
   if (diff) job.mode = Mode::Diff;
@@ -341,6 +342,7 @@ int RunIndent(int argc, char** argv) {
   if (!module) return Fail(error);
   job.indent = module->Find(ReindentCommand);
   if (job.indent == nullptr) return Fail(std::string("the module serves no ") + ReindentCommand);
+  job.wholeBuffer = module->FindReindentLines();
   job.tabSize = module->ReadTabSize();
 
   int workers = std::min<int>(jobs, static_cast<int>(targets.size()));

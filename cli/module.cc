@@ -103,6 +103,10 @@ Module::Entry Module::Find(std::string_view name) const {
   return nullptr;
 }
 
+Module::LinesEntry Module::FindReindentLines() const {
+  return reinterpret_cast<LinesEntry>(dlsym(handle_, "OrnixReindentLines"));
+}
+
 std::vector<std::string> Module::CommandNames() const {
   std::vector<std::string> names;
   for (const std::string& prototype : registered_) names.push_back(NameOf(prototype));

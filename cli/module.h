@@ -3,6 +3,7 @@
 // registers the commands with the current editor.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,6 +16,9 @@ namespace ornix::cli {
 class Module {
  public:
   using Entry = void (*)();
+  // OrnixReindentLines: every line, or the lines of count (first, last)
+  // pairs.
+  using LinesEntry = void (*)(const int32_t* ranges, int32_t count);
 
   // Loads ornix.so from beside this program ($ORNIX_MODULE overrides the
   // path) and calls _INIT with registrar as the current editor. nullptr with
@@ -26,6 +30,9 @@ class Module {
   // ("ORX_DoCIndent" or "orx_docindent"); nullptr when the name was not
   // registered or the module exports no such entry point.
   Entry Find(std::string_view name) const;
+  // The module's whole-buffer re-indent (OrnixReindentLines); nullptr when
+  // it exports none.
+  LinesEntry FindReindentLines() const;
   // The registered prototypes, in registration order.
   const std::vector<std::string>& Registered() const { return registered_; }
   // The registered command names ("ORX_DoCIndent"), in registration order.

@@ -27,9 +27,19 @@ int32_t LastSelected(const std::vector<LineRange>& ranges) {
 }  // namespace
 
 void ReindentLines(editor::Editor& editor, Module::Entry indent,
-                   const std::vector<LineRange>& ranges) {
+                   const std::vector<LineRange>& ranges, Module::LinesEntry wholeBuffer) {
   editor::Editor* previous = editor::CurrentEditor();
   editor::SetCurrentEditor(&editor);
+  if (wholeBuffer != nullptr) {
+    std::vector<int32_t> pairs;
+    for (const LineRange& range : ranges) {
+      pairs.push_back(range.first);
+      pairs.push_back(range.last);
+    }
+    wholeBuffer(pairs.data(), static_cast<int32_t>(ranges.size()));
+    editor::SetCurrentEditor(previous);
+    return;
+  }
   int32_t lastLine = LastSelected(ranges);
   BufferOffset lineStart = 0;
   for (int32_t line = 1; line <= lastLine && lineStart <= editor.Size(); ++line) {

@@ -22,8 +22,10 @@ struct LineRange {
 
 // Re-indents the lines of editor that lie in any of ranges (all lines when
 // ranges is empty) with the module's Tab entry point. Empty and blank-only
-// lines stay as they are.
+// lines stay as they are. With wholeBuffer (the module's
+// OrnixReindentLines) the module walks the lines itself, to the same effect.
 void ReindentLines(editor::Editor& editor, Module::Entry indent,
-                   const std::vector<LineRange>& ranges = {});
+                   const std::vector<LineRange>& ranges = {},
+                   Module::LinesEntry wholeBuffer = nullptr);
 
 }  // namespace ornix::cli

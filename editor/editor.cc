@@ -54,6 +54,7 @@ void Editor::Insert(std::string_view text) {
     lineMarkLine_ += static_cast<int32_t>(std::count(text.begin(), text.end(), LineBreak));
     lineMarkOffset_ += length;
   }
+  searchMemo_.BeforeInsert(text_, static_cast<size_t>(at), text.size());
   text_.Insert(static_cast<size_t>(at), text);
   for (BufferOffset& saved : saved_) {
     if (saved >= at) saved += length;
@@ -69,6 +70,7 @@ void Editor::Delete(int32_t count) {
     lineMarkLine_ -= static_cast<int32_t>(text_.Count(LineBreak, at, lineMarkOffset_));
     lineMarkOffset_ = at;
   }
+  searchMemo_.BeforeErase(text_, static_cast<size_t>(at), static_cast<size_t>(length));
   text_.Erase(static_cast<size_t>(at), static_cast<size_t>(length));
   for (BufferOffset& saved : saved_) {
     if (saved >= at + length) {
@@ -220,18 +222,15 @@ int16_t Editor::Search(const char* pattern, int32_t flags, int32_t* record) {
   if (!pattern) return 0;
   bool regular = (flags & SearchRegular) != 0;
   std::optional<SearchMatch> match;
-  size_t base = 0;
   if (flags & SearchForward) {
-    bool atLineStart = cursor_ == 0 || At(cursor_ - 1) == LineBreak;
-    base = static_cast<size_t>(cursor_);
-    match = FindMatchForward(text_.From(base), atLineStart, pattern, regular);
+    match = searchMemo_.Forward(text_, static_cast<size_t>(cursor_), pattern, regular);
   } else {
     // A match must end at or before the cursor's character.
     size_t end = std::min(static_cast<size_t>(cursor_) + 1, text_.Size());
     match = FindMatchBackward(text_.Before(end), static_cast<size_t>(cursor_), pattern, regular);
   }
   if (!match) return 0;
-  cursor_ = static_cast<BufferOffset>(base + match->start);
+  cursor_ = static_cast<BufferOffset>(match->start);
   if (record) record[0] = static_cast<int32_t>(match->length);
   return 1;
 }
@@ -266,9 +265,7 @@ BufferOffset Editor::OffsetOf(int32_t line, int32_t column) const {
   return at;
 }
 
-bool Editor::Spend() {
-  if (budgetExhausted) return false;
-  if (stepBudget < 0) return true;
+bool Editor::SpendStep() {
   if (stepBudget == 0) {
     budgetExhausted = true;
     return false;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "editor/gap_buffer.h"
+#include "editor/search_memo.h"
 #include "host/host_editor.h"
 
 namespace ornix::editor {
@@ -88,7 +89,11 @@ class Editor {
   // call it first; after exhaustion they refuse every search and move, and
   // read every character as 0 (as at the end of the text), so that a
   // runaway loop in the library comes to an end.
-  bool Spend();
+  bool Spend() {
+    if (budgetExhausted) return false;
+    if (stepBudget < 0) return true;
+    return SpendStep();
+  }
 
   // What the host shows, records and reports.
   std::vector<std::string> messages;
@@ -106,6 +111,9 @@ class Editor {
 
  private:
   GapBuffer text_;
+  // Spares the forward searches that start between the last search's start
+  // and its match the reading of that stretch again.
+  SearchMemo searchMemo_;
   BufferOffset cursor_ = 0;
   std::vector<BufferOffset> saved_;
   // Line() counts line breaks from the last place it measured, which edits
@@ -113,6 +121,9 @@ class Editor {
   mutable BufferOffset lineMarkOffset_ = 0;
   mutable int32_t lineMarkLine_ = 1;
 
+  // Spend with a budget set: out of line, so that the common case stays
+  // small enough to inline into every host operation.
+  bool SpendStep();
   // The bytes of the character at offset: a whole UTF-8 sequence, else 1.
   BufferOffset CharacterLength(BufferOffset offset) const;
   int32_t LineOf(BufferOffset offset) const;

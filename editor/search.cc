@@ -1,6 +1,9 @@
 #include "editor/search.h"
 
+#include <algorithm>
 #include <array>
+#include <atomic>
+#include <bitset>
 #include <cstring>
 #include <memory>
 #include <unordered_map>
@@ -15,10 +18,17 @@ namespace {
 // The library uses a few dozen patterns, some built at run time; beyond this
 // many the cache starts afresh rather than grow without bound.
 constexpr size_t MaxCachedPatterns = 256;
+// The patterns used last, found by their address and checked by their text
+// before the cache's map is asked: most searches repeat one of a handful of
+// constant patterns, and hashing the text on each of them shows.
+constexpr size_t RecentPatterns = 8;
+constexpr char LineBreak = '\n';
 // JIT matching of a repeated group over a long line needs more than the
 // default 32 KiB of JIT stack.
 constexpr size_t JitStackStart = 32 * 1024;
 constexpr size_t JitStackMax = 4 * 1024 * 1024;
+
+using ByteSet = std::bitset<256>;
 
 void AppendLiteral(std::string& out, unsigned char byte) {
   static constexpr char Hex[] = "0123456789abcdef";
@@ -30,11 +40,15 @@ void AppendLiteral(std::string& out, unsigned char byte) {
 
 // Translates the class that opens at pattern[at] ("["); at ends just after
 // its closing "]". false when it is unterminated or holds a reversed range.
-bool TranslateClass(std::string_view pattern, size_t& at, std::string& out) {
+// matches gets the bytes the class matches.
+bool TranslateClass(std::string_view pattern, size_t& at, std::string& out, ByteSet& matches) {
   size_t i = at + 1;
   out += '[';
+  bool negated = false;
+  ByteSet held;
   if (i < pattern.size() && pattern[i] == '^') {
     out += '^';
+    negated = true;
     ++i;
   }
   bool first = true;
@@ -46,18 +60,197 @@ bool TranslateClass(std::string_view pattern, size_t& at, std::string& out) {
     if (i + 2 < pattern.size() && pattern[i + 1] == '-' && pattern[i + 2] != ']') {
       auto high = static_cast<unsigned char>(pattern[i + 2]);
       if (high < low) return false;
+      for (unsigned byte = low; byte <= high; ++byte) held.set(byte);
       AppendLiteral(out, low);
       out += '-';
       AppendLiteral(out, high);
       i += 3;
     } else {
+      held.set(low);
       AppendLiteral(out, low);
       ++i;
     }
   }
   out += ']';
   at = i + 1;
+  matches = negated ? ~held : held;
   return true;
+}
+
+// A pattern whose branches are runs of single-byte items (literals, classes,
+// dots), with no repeat and no alternation inside a group: '[{}()]|/\*|//'
+// or '#|(*.\*/)'. Such a pattern is matched here without PCRE: at a start the
+// branches are tried in order and the first that matches wins, as PCRE's
+// leftmost-first alternation does, so the match and its length are the same.
+struct SimpleBranch {
+  bool atLineStart = false;  // the branch begins with "^"
+  std::vector<ByteSet> items;
+};
+
+// What a match that begins with a given byte needs.
+enum class SimpleStart : uint8_t { None, OneByte, Branches };
+
+struct SimplePattern {
+  std::vector<SimpleBranch> branches;
+  // None: no match begins with the byte. OneByte: the first branch that can
+  // begin with it is that byte alone, so the match is that one byte.
+  // Branches: the branches must be tried.
+  std::array<SimpleStart, 256> start{};
+};
+
+std::optional<SimplePattern> SimpleFormOf(std::string_view pattern) {
+  SimplePattern simple;
+  simple.branches.emplace_back();
+  int depth = 0;
+  // Whether a star or plus here would repeat what stands before it.
+  bool repeatable = false;
+  for (size_t at = 0; at < pattern.size();) {
+    SimpleBranch& branch = simple.branches.back();
+    const auto c = static_cast<unsigned char>(pattern[at]);
+    ByteSet item;
+    switch (c) {
+      case '*':
+      case '+':
+        if (repeatable) return std::nullopt;
+        item.set(c);
+        ++at;
+        break;
+      case '\\':
+        if (at + 1 >= pattern.size()) return std::nullopt;
+        item.set(static_cast<unsigned char>(pattern[at + 1]));
+        at += 2;
+        break;
+      case '[': {
+        std::string unused;
+        if (!TranslateClass(pattern, at, unused, item)) return std::nullopt;
+        break;
+      }
+      case '.':
+        item.set();
+        item.reset(static_cast<unsigned char>(LineBreak));
+        ++at;
+        break;
+      case '^':
+        if (depth > 0 || branch.atLineStart || !branch.items.empty()) return std::nullopt;
+        branch.atLineStart = true;
+        ++at;
+        repeatable = false;
+        continue;
+      case '(':
+        ++depth;
+        ++at;
+        repeatable = false;
+        continue;
+      case ')':
+        if (depth == 0) return std::nullopt;
+        --depth;
+        ++at;
+        repeatable = true;
+        continue;
+      case '|':
+        // An empty branch matches everywhere; alternation inside a group
+        // needs backtracking across the group's end.
+        if (depth > 0 || branch.items.empty()) return std::nullopt;
+        simple.branches.emplace_back();
+        ++at;
+        repeatable = false;
+        continue;
+      default:
+        item.set(c);
+        ++at;
+        break;
+    }
+    branch.items.push_back(item);
+    repeatable = true;
+  }
+  if (depth != 0 || simple.branches.back().items.empty()) return std::nullopt;
+  for (unsigned byte = 0; byte < simple.start.size(); ++byte) {
+    for (const SimpleBranch& branch : simple.branches) {
+      if (!branch.items.front()[byte]) continue;
+      const bool alone = branch.items.size() == 1 && !branch.atLineStart;
+      simple.start[byte] = alone ? SimpleStart::OneByte : SimpleStart::Branches;
+      break;
+    }
+  }
+  return simple;
+}
+
+// The length of the simple pattern's match that begins at text[at], if one
+// does; atLineStart tells whether text[0] begins a line.
+std::optional<size_t> MatchSimpleAt(const SimplePattern& simple, std::string_view text, size_t at,
+                                    bool atLineStart) {
+  for (const SimpleBranch& branch : simple.branches) {
+    if (branch.atLineStart && !(at == 0 ? atLineStart : text[at - 1] == LineBreak)) continue;
+    if (branch.items.size() > text.size() - at) continue;
+    size_t k = 0;
+    while (k < branch.items.size() && branch.items[k][static_cast<unsigned char>(text[at + k])])
+      ++k;
+    if (k == branch.items.size()) return k;
+  }
+  return std::nullopt;
+}
+
+std::optional<SearchMatch> FindSimpleForward(const SimplePattern& simple, std::string_view text,
+                                             bool atLineStart) {
+  for (size_t at = 0; at < text.size(); ++at) {
+    const SimpleStart start = simple.start[static_cast<unsigned char>(text[at])];
+    if (start == SimpleStart::None) continue;
+    if (start == SimpleStart::OneByte) return SearchMatch{at, 1};
+    if (auto length = MatchSimpleAt(simple, text, at, atLineStart)) return SearchMatch{at, *length};
+  }
+  return std::nullopt;
+}
+
+// For a pattern of line-start branches: the bytes a line must begin with for
+// any branch to match there, when each branch's first item after "^" is one
+// byte that must be there; nullopt otherwise.
+std::optional<ByteSet> LineStartBytes(std::string_view pattern) {
+  ByteSet bytes;
+  size_t at = 0;
+  while (at < pattern.size()) {
+    if (pattern[at] != '^') return std::nullopt;
+    ++at;
+    if (at >= pattern.size()) return std::nullopt;
+    // After "^" a star or plus is a literal.
+    ByteSet item;
+    const auto c = static_cast<unsigned char>(pattern[at]);
+    if (c == '\\') {
+      if (at + 1 >= pattern.size()) return std::nullopt;
+      item.set(static_cast<unsigned char>(pattern[at + 1]));
+      at += 2;
+    } else if (c == '[') {
+      std::string unused;
+      if (!TranslateClass(pattern, at, unused, item)) return std::nullopt;
+    } else if (c == '.') {
+      item.set();
+      item.reset(static_cast<unsigned char>(LineBreak));
+      ++at;
+    } else if (c == '(' || c == '|' || c == '^' || c == ')') {
+      return std::nullopt;
+    } else {
+      item.set(c);
+      ++at;
+    }
+    if (at < pattern.size() && pattern[at] == '*') return std::nullopt;  // may be absent
+    bytes |= item;
+    // On to the next branch at the top level.
+    int depth = 0;
+    while (at < pattern.size() && !(depth == 0 && pattern[at] == '|')) {
+      const char d = pattern[at];
+      if (d == '\\') {
+        at += 2;
+      } else if (d == '[') {
+        std::string unused;
+        ByteSet ignored;
+        if (!TranslateClass(pattern, at, unused, ignored)) return std::nullopt;
+      } else {
+        depth += d == '(' ? 1 : d == ')' ? -1 : 0;
+        ++at;
+      }
+    }
+    if (at < pattern.size()) ++at;  // the "|"
+  }
+  return bytes;
 }
 
 struct CodeFree {
@@ -69,11 +262,20 @@ struct CompiledPattern {
   Code unanchored;  // null when the pattern does not compile
   Code anchored;    // tried at each candidate start of a backward search
   bool lineStartsOnly = false;
+  PatternReach reach;
+  std::optional<SimplePattern> simple;
+  // For line-start patterns, the bytes a matching line begins with.
+  std::optional<ByteSet> lineStartBytes;
   int firstUnit = -1;  // the byte every match starts with, when fixed
   bool hasFirstBitmap = false;
   std::array<uint8_t, 32> firstBitmap{};  // the bytes a match can start with
   size_t minLength = 0;
 };
+
+uint64_t NewGeneration() {
+  static std::atomic<uint64_t> last{0};
+  return ++last;
+}
 
 // Per thread, so that editors on different threads never share match data.
 class PatternCache {
@@ -99,13 +301,31 @@ class PatternCache {
   // The compiled form of a dialect expression; nullptr when it does not
   // compile.
   const CompiledPattern* Find(std::string_view pattern) {
+    // The address alone is no key: a caller may build patterns in one
+    // buffer (the same address, another text).
+    for (const Recent& recent : recent_) {
+      if (recent.address == pattern.data() && recent.text == pattern) return recent.compiled;
+    }
     auto found = patterns_.find(std::string(pattern));
     if (found == patterns_.end()) {
-      if (patterns_.size() >= MaxCachedPatterns) patterns_.clear();
+      if (patterns_.size() >= MaxCachedPatterns) {
+        recent_ = {};
+        patterns_.clear();
+        generation_ = NewGeneration();
+      }
       found = patterns_.emplace(std::string(pattern), Compile(pattern)).first;
     }
-    return found->second->unanchored ? found->second.get() : nullptr;
+    const CompiledPattern* compiled = found->second->unanchored ? found->second.get() : nullptr;
+    Recent& slot = recent_[nextRecent_];
+    nextRecent_ = (nextRecent_ + 1) % RecentPatterns;
+    slot.address = pattern.data();
+    slot.text.assign(pattern);
+    slot.compiled = compiled;
+    return compiled;
   }
+
+  // Compiled forms handed out stay valid while this stays the same.
+  uint64_t Generation() const { return generation_; }
 
   // Runs code on text from start; the match's start and end, or nullopt.
   std::optional<SearchMatch> Match(const pcre2_code* code, std::string_view text, size_t start,
@@ -140,6 +360,9 @@ class PatternCache {
     Code anchored = CompileOne(translated->pcre, PCRE2_ANCHORED);
     if (!unanchored || !anchored) return compiled;
     compiled->lineStartsOnly = translated->lineStartsOnly;
+    compiled->reach = translated->reach;
+    compiled->simple = SimpleFormOf(pattern);
+    if (compiled->lineStartsOnly) compiled->lineStartBytes = LineStartBytes(pattern);
     // The start information of the unanchored form says what any match
     // must start with, wherever it starts; the anchored form has none.
     uint32_t firstType = 0;
@@ -162,7 +385,18 @@ class PatternCache {
     return compiled;
   }
 
+  struct Recent {
+    const char* address = nullptr;
+    std::string text;
+    const CompiledPattern* compiled = nullptr;
+  };
+
   std::unordered_map<std::string, std::unique_ptr<CompiledPattern>> patterns_;
+  std::array<Recent, RecentPatterns> recent_{};
+  size_t nextRecent_ = 0;
+  // Unique among all threads' caches, so that a compiled form handed out by
+  // another thread's cache is never taken for one of this cache's.
+  uint64_t generation_ = NewGeneration();
   pcre2_compile_context* compileContext_ = nullptr;
   pcre2_match_data* matchData_ = nullptr;
   pcre2_match_context* matchContext_ = nullptr;
@@ -178,9 +412,18 @@ PatternCache& Cache() {
 // by what every match must start with; npos when there is none.
 size_t PreviousCandidate(const CompiledPattern& compiled, std::string_view text, size_t start) {
   if (compiled.lineStartsOnly) {
-    if (start == 0 || text[start - 1] == '\n') return start;
-    const void* lineBreak = memrchr(text.data(), '\n', start);
-    return lineBreak ? static_cast<const char*>(lineBreak) - text.data() + 1 : 0;
+    // The nearest line start whose first byte can begin a match.
+    for (;;) {
+      size_t lineStart = start;
+      if (start > 0 && text[start - 1] != '\n') {
+        const void* lineBreak = memrchr(text.data(), '\n', start);
+        lineStart = lineBreak ? static_cast<const char*>(lineBreak) - text.data() + 1 : 0;
+      }
+      if (!compiled.lineStartBytes || lineStart >= text.size()) return lineStart;
+      if ((*compiled.lineStartBytes)[static_cast<unsigned char>(text[lineStart])]) return lineStart;
+      if (lineStart == 0) return std::string_view::npos;
+      start = lineStart - 1;
+    }
   }
   if (compiled.firstUnit >= 0) {
     size_t end = std::min(start + 1, text.size());
@@ -212,6 +455,13 @@ std::optional<TranslatedPattern> TranslatePattern(std::string_view pattern) {
   std::vector<size_t> openGroups;
   bool allBranchesAnchored = true;
   bool atTopBranchStart = true;
+  // Line breaks a match can hold, summed over every branch (a bound, not
+  // the exact figure): those of the group being read, of the groups that
+  // hold it, and of the last repeatable item.
+  int groupBreaks = 0;
+  std::vector<int> outerBreaks;
+  int itemBreaks = 0;
+  PatternReach& reach = result.reach;
   for (size_t at = 0; at < pattern.size();) {
     char c = pattern[at];
     if (openGroups.empty() && atTopBranchStart) {
@@ -224,21 +474,27 @@ std::optional<TranslatedPattern> TranslatePattern(std::string_view pattern) {
         out.insert(itemStart, "(?:");
         out += ')';
       }
+      if (itemBreaks > 0) reach.bounded = false;
       out += c;
       itemRepeated = true;
       ++at;
       continue;
     }
     size_t start = out.size();
+    int breaks = 0;
     switch (c) {
       case '\\':
         if (at + 1 >= pattern.size()) return std::nullopt;
+        breaks = pattern[at + 1] == LineBreak ? 1 : 0;
         AppendLiteral(out, static_cast<unsigned char>(pattern[at + 1]));
         at += 2;
         break;
-      case '[':
-        if (!TranslateClass(pattern, at, out)) return std::nullopt;
+      case '[': {
+        ByteSet matches;
+        if (!TranslateClass(pattern, at, out, matches)) return std::nullopt;
+        breaks = matches[static_cast<unsigned char>(LineBreak)] ? 1 : 0;
         break;
+      }
       case '.':
         out += '.';
         ++at;
@@ -247,9 +503,12 @@ std::optional<TranslatedPattern> TranslatePattern(std::string_view pattern) {
         out += '^';
         ++at;
         itemStart = NoItem;
+        reach.looksBehind = true;
         continue;
       case '(':
         openGroups.push_back(out.size());
+        outerBreaks.push_back(groupBreaks);
+        groupBreaks = 0;
         out += "(?:";
         ++at;
         itemStart = NoItem;
@@ -258,6 +517,11 @@ std::optional<TranslatedPattern> TranslatePattern(std::string_view pattern) {
         if (openGroups.empty()) return std::nullopt;
         start = openGroups.back();
         openGroups.pop_back();
+        // The group is one item: its line breaks are counted once it is
+        // added below.
+        breaks = groupBreaks;
+        groupBreaks = outerBreaks.back();
+        outerBreaks.pop_back();
         out += ')';
         ++at;
         break;
@@ -268,17 +532,42 @@ std::optional<TranslatedPattern> TranslatePattern(std::string_view pattern) {
         if (openGroups.empty()) atTopBranchStart = true;
         continue;
       default:
+        breaks = c == LineBreak ? 1 : 0;
         AppendLiteral(out, static_cast<unsigned char>(c));
         ++at;
         break;
     }
     itemStart = start;
     itemRepeated = false;
+    itemBreaks = breaks;
+    groupBreaks += breaks;
   }
+  reach.lineBreaks = groupBreaks;
   if (!openGroups.empty()) return std::nullopt;
   result.lineStartsOnly = allBranchesAnchored && !atTopBranchStart;
   return result;
 }
+
+std::optional<PatternReach> ReachOf(std::string_view pattern, bool regular) {
+  if (!regular) {
+    PatternReach reach;
+    reach.lineBreaks = static_cast<int>(std::count(pattern.begin(), pattern.end(), LineBreak));
+    return reach;
+  }
+  const CompiledPattern* compiled = Cache().Find(pattern);
+  if (!compiled) return std::nullopt;
+  return compiled->reach;
+}
+
+namespace {
+
+std::optional<SearchMatch> MatchForward(PatternCache& cache, const CompiledPattern& compiled,
+                                        std::string_view text, bool atLineStart) {
+  if (compiled.simple) return FindSimpleForward(*compiled.simple, text, atLineStart);
+  return cache.Match(compiled.unanchored.get(), text, 0, atLineStart ? 0 : PCRE2_NOTBOL);
+}
+
+}  // namespace
 
 std::optional<SearchMatch> FindMatchForward(std::string_view text, bool atLineStart,
                                             std::string_view pattern, bool regular) {
@@ -290,7 +579,19 @@ std::optional<SearchMatch> FindMatchForward(std::string_view text, bool atLineSt
   PatternCache& cache = Cache();
   const CompiledPattern* compiled = cache.Find(pattern);
   if (!compiled) return std::nullopt;
-  return cache.Match(compiled->unanchored.get(), text, 0, atLineStart ? 0 : PCRE2_NOTBOL);
+  return MatchForward(cache, *compiled, text, atLineStart);
+}
+
+std::optional<SearchMatch> FindMatchForward(std::string_view text, bool atLineStart,
+                                            std::string_view pattern, CompiledRef* compiled) {
+  PatternCache& cache = Cache();
+  if (compiled->compiled == nullptr || compiled->generation != cache.Generation()) {
+    compiled->compiled = cache.Find(pattern);
+    compiled->generation = cache.Generation();
+  }
+  if (compiled->compiled == nullptr) return std::nullopt;
+  return MatchForward(cache, *static_cast<const CompiledPattern*>(compiled->compiled), text,
+                      atLineStart);
 }
 
 std::optional<SearchMatch> FindMatchBackward(std::string_view text, size_t last,
@@ -311,7 +612,13 @@ std::optional<SearchMatch> FindMatchBackward(std::string_view text, size_t last,
   for (;;) {
     start = PreviousCandidate(*compiled, text, start);
     if (start == std::string_view::npos) return std::nullopt;
-    if (auto match = cache.Match(compiled->anchored.get(), text, start, 0)) return match;
+    if (compiled->simple) {
+      // The whole text lies before: a line start is read from it.
+      if (auto length = MatchSimpleAt(*compiled->simple, text, start, true))
+        return SearchMatch{start, *length};
+    } else if (auto match = cache.Match(compiled->anchored.get(), text, start, 0)) {
+      return match;
+    }
     if (start == 0) return std::nullopt;
     --start;
   }

@@ -29,12 +29,24 @@ struct SearchMatch {
   size_t length;  // in bytes; 0 for an empty match
 };
 
+// How far the answer of a search at one start depends on the text: a match
+// attempt at offset t reads no byte before t - (looksBehind ? 1 : 0) ("^"
+// reads the byte before) and none past the (lineBreaks + 1)-th line break at
+// or after t, since no match holds more than lineBreaks line breaks.
+// Unbounded when a repeated part can match a line break.
+struct PatternReach {
+  bool bounded = true;
+  int lineBreaks = 0;
+  bool looksBehind = false;
+};
+
 // A dialect expression in PCRE2 syntax (every literal written as \x{HH},
 // groups non-capturing). lineStartsOnly is set when every top-level
 // alternative begins with "^".
 struct TranslatedPattern {
   std::string pcre;
   bool lineStartsOnly = false;
+  PatternReach reach;
 };
 
 // nullopt when the expression is malformed: an unterminated class, a
@@ -46,6 +58,23 @@ std::optional<TranslatedPattern> TranslatePattern(std::string_view pattern);
 // Offsets in the result are relative to text.
 std::optional<SearchMatch> FindMatchForward(std::string_view text, bool atLineStart,
                                             std::string_view pattern, bool regular);
+
+// An expression's compiled form, kept by a caller that searches with it
+// again and again: FindMatchForward fills it on first use and again once the
+// compiled forms it names have been let go. The caller keeps it with the
+// expression's text, and starts afresh when the text changes.
+struct CompiledRef {
+  const void* compiled = nullptr;
+  uint64_t generation = 0;
+};
+
+// FindMatchForward for an expression, with its compiled form at hand.
+std::optional<SearchMatch> FindMatchForward(std::string_view text, bool atLineStart,
+                                            std::string_view pattern, CompiledRef* compiled);
+
+// The reach of a literal text (regular false) or of an expression; nullopt
+// when the expression is malformed.
+std::optional<PatternReach> ReachOf(std::string_view pattern, bool regular);
 
 // Among the matches that lie wholly in text (the buffer truncated just after
 // the cursor) and start at or before last (the cursor), the one that starts

@@ -31,3 +31,14 @@ ORNIX_EXPORT void ORX_CONFIGURE() noexcept;
 // ordinal table: lets a host tell the user that a confirmed change was not
 // saved.
 ORNIX_EXPORT const char* OrnixProfileWriteError() noexcept;
+
+// Re-indents, first to last, every line that holds a character other than
+// blanks (space, tab, carriage return, form feed, vertical tab), each exactly
+// as ORX_DOCINDENT does with the cursor at the line's start, on the text as
+// the lines above have left it. With rangeCount above 0 only the lines in
+// the rangeCount pairs of ranges (1-based first and last line, inclusive)
+// are re-indented. Lines share what one computation leaves for the next, so
+// that a line costs no more in a long function than in a short one; the
+// messages shown on the way are not all shown again. The cursor ends at the
+// start of the last line passed. Outside the ordinal table.
+ORNIX_EXPORT void OrnixReindentLines(const int32_t* ranges, int32_t rangeCount) noexcept;

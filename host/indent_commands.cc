@@ -1,6 +1,9 @@
 // The commands that stand in for typing a tab, a line break or a brace, and
 // the one that re-indents a whole function. They decide when a line is
 // re-indented; the line indenter computes and applies the column.
+#include <algorithm>
+#include <climits>
+
 #include "buffer/primitives.h"
 #include "buffer/saved_position.h"
 #include "config/settings.h"
@@ -8,6 +11,7 @@
 #include "host/host_editor.h"
 #include "indent/indent_context.h"
 #include "indent/line_indenter.h"
+#include "indent/reindent_run.h"
 #include "scan/function_start.h"
 
 namespace ornix {
@@ -100,8 +104,63 @@ void IndentFunction() {
   }
 }
 
+// Form feeds and stray carriage returns count as blank, so that a line of
+// nothing but them is left alone.
+bool IsBlank(int16_t c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v';
+}
+
+bool Selected(const int32_t* ranges, int32_t rangeCount, int32_t line) {
+  if (rangeCount <= 0) return true;
+  for (int32_t i = 0; i < rangeCount; ++i)
+    if (line >= ranges[2 * i] && line <= ranges[2 * i + 1]) return true;
+  return false;
+}
+
+int32_t LastSelected(const int32_t* ranges, int32_t rangeCount) {
+  if (rangeCount <= 0) return INT32_MAX;
+  int32_t last = 0;
+  for (int32_t i = 0; i < rangeCount; ++i) last = std::max(last, ranges[2 * i + 1]);
+  return last;
+}
+
+// Whether the line at lineStart holds a character other than a blank.
+bool HoldsCode(BufferOffset lineStart) {
+  HostSetPosition(lineStart);
+  HostLineEnd();
+  const BufferOffset lineEnd = HostGetPosition();
+  for (BufferOffset at = lineStart; at < lineEnd; ++at)
+    if (!IsBlank(CharAt(at))) return true;
+  return false;
+}
+
+void ReindentLines(const int32_t* ranges, int32_t rangeCount) {
+  ReindentRun run;
+  const int32_t lastLine = LastSelected(ranges, rangeCount);
+  BufferOffset lineStart = 0;
+  for (int32_t line = 1; line <= lastLine; ++line) {
+    if (HoldsCode(lineStart) && Selected(ranges, rangeCount, line)) {
+      run.BeginLine(lineStart);
+      HostSetPosition(lineStart);
+      HostProbeAt(NoOffset);
+      DoCIndent();
+    }
+    run.EndLine(lineStart);
+    HostSetPosition(lineStart);
+    if (!HostLineDown(1)) break;
+    HostLineStart();
+    lineStart = HostGetPosition();
+  }
+  HostSetPosition(lineStart);
+}
+
 }  // namespace
 }  // namespace ornix
+
+void OrnixReindentLines(const int32_t* ranges, int32_t rangeCount) noexcept {
+  if (ranges == nullptr) rangeCount = 0;
+  ornix::ReindentLines(ranges, rangeCount);
+}
 
 void ORX_DOCINDENT() noexcept {
   ornix::HostProbeAt(ornix::NoOffset);

@@ -11,6 +11,7 @@
 
 #include "buffer/primitives.h"
 #include "config/settings.h"
+#include "indent/reindent_run.h"
 #include "indent/statement_context.h"
 #include "scan/cexp.h"
 #include "scan/whitespace.h"
@@ -43,11 +44,21 @@ void ToFirstNonBlank(BufferOffset lineStart) {
 // Passes the lines that do not decide whether the line continues a
 // statement: comma-ended lines and labels other than case labels.
 void PassCommaAndLabelLines(BufferOffset brace) {
+  // In a run over the whole buffer, each line's walk goes on where the walk
+  // of the line above began, and so ends where it ended.
+  ReindentRun* run = ReindentRun::Active();
+  const BufferOffset walkStart = HostGetPosition();
+  BufferOffset walkEnd = NoOffset;
   while (CharBeforeCursor() == ',' && brace < HostGetPosition()) {
+    if (run != nullptr && run->CommaWalkEnd(brace, HostGetPosition(), &walkEnd)) {
+      HostSetPosition(walkEnd);
+      break;
+    }
     ScanCexp(Backward);
     HostLineStart();
     BackwardToNonComment(brace);
   }
+  if (run != nullptr) run->RememberCommaWalk(brace, walkStart, HostGetPosition());
   BufferOffset remembered = HostGetPosition();
   while (CharBeforeCursor() == ':' && brace < HostGetPosition()) {
     HostLineStart();

@@ -12,6 +12,7 @@
 #include "buffer/saved_position.h"
 #include "config/settings.h"
 #include "indent/brace_indent.h"
+#include "indent/reindent_run.h"
 #include "scan/cexp.h"
 #include "scan/function_start.h"
 #include "scan/parse_state.h"
@@ -93,8 +94,16 @@ int16_t CalculateIndent(IndentContext* context) {
   }
   if (lineStart <= 0) return 0;
 
-  if (context->functionStart == NoOffset) context->functionStart = FindStartOfFunction();
-  ParseRange(context->functionStart, lineStart, &context->parse);
+  // A run over the whole buffer knows the function start and the parse up
+  // to the line before; alone, the line finds and parses them afresh.
+  ReindentRun* run = ReindentRun::Active();
+  if (context->functionStart == NoOffset &&
+      (run == nullptr || !run->FunctionStartFor(lineStart, &context->functionStart)))
+    context->functionStart = FindStartOfFunction();
+  if (ParseResume* resume = run != nullptr ? run->ResumeFor(lineStart) : nullptr)
+    ParseRangeResumed(context->functionStart, lineStart, &context->parse, resume);
+  else
+    ParseRange(context->functionStart, lineStart, &context->parse);
   const BufferOffset innermostOpen = context->parse.innermostOpen;
   if (context->parse.literalState != 0) return context->parse.literalState;
 

@@ -25,7 +25,7 @@ constexpr char LiteralEndTemplate[] = "[X\n]";
 // The open delimiters, MaxBracketDepth deep. Deeper ones are counted in
 // depth but not recorded, so the innermost recorded one stands for them.
 struct BracketStack {
-  BufferOffset entries[MaxBracketDepth];
+  BufferOffset* entries;
 
   static bool Recorded(int16_t depth) { return depth >= 0 && depth < MaxBracketDepth; }
   BufferOffset Innermost(int16_t depth) const {
@@ -88,12 +88,9 @@ void PassComment(ParseState* state, bool block, BufferOffset to) {
   }
 }
 
-}  // namespace
-
-void ParseRange(BufferOffset from, BufferOffset to, ParseState* state) {
-  *state = ParseState{0, 0, -1, NoOffset, 0};
-  BracketStack stack{};
-  HostSetPosition(from);
+// The item loop of a parse, from the cursor on with state and stack as they
+// stand. When resume is given, it is brought up to each item handled whole.
+void ParseItems(BufferOffset to, ParseState* state, BracketStack stack, ParseResume* resume) {
   for (bool found = SearchRegex(1, ItemPattern); found && LastMatch.front < to;
        found = SearchRegex(1, ItemPattern)) {
     const BufferOffset itemEnd = HostGetPosition();
@@ -107,8 +104,35 @@ void ParseRange(BufferOffset from, BufferOffset to, ParseState* state) {
     } else {
       PassComment(state, c == '*', to);
     }
+    // A literal or comment still open at `to` may close before a later end:
+    // such an item is handled again by the parse that resumes.
+    if (resume != nullptr && state->literalState == 0) {
+      resume->next = HostGetPosition();
+      resume->depth = state->depth;
+    }
   }
   if (state->depth >= 0) state->innermostOpen = stack.Innermost(state->depth);
+}
+
+}  // namespace
+
+void ParseRange(BufferOffset from, BufferOffset to, ParseState* state) {
+  *state = ParseState{0, 0, -1, NoOffset, 0};
+  BufferOffset entries[MaxBracketDepth] = {};
+  HostSetPosition(from);
+  ParseItems(to, state, BracketStack{entries}, nullptr);
+}
+
+void ParseRangeResumed(BufferOffset from, BufferOffset to, ParseState* state, ParseResume* resume) {
+  if (resume->from != from || resume->next >= to) {
+    resume->from = from;
+    resume->next = from;
+    resume->depth = -1;
+  }
+  // Every item handled whole leaves the literal and comment fields at 0.
+  *state = ParseState{0, 0, resume->depth, NoOffset, 0};
+  HostSetPosition(resume->next);
+  ParseItems(to, state, BracketStack{resume->stack}, resume);
 }
 
 }  // namespace ornix

@@ -22,4 +22,23 @@ struct ParseState {
 // callers set it themselves afterwards.
 void ParseRange(BufferOffset from, BufferOffset to, ParseState* state);
 
+// What a parse knows once it has handled items whole: where the search for
+// the next item begins and the brackets still open there. Every item before
+// `next` is one whose handling no later end could change (a bracket, or a
+// literal or comment that closed), so a parse from the same start to an end
+// past `next` may go on from here.
+struct ParseResume {
+  BufferOffset from = NoOffset;  // the parse's start; NoOffset while nothing is kept
+  BufferOffset next = NoOffset;
+  int16_t depth = -1;
+  BufferOffset stack[MaxBracketDepth];
+};
+
+// ParseRange(from, to, state), carried on from resume when resume holds a
+// parse from `from` that stopped before `to`, and leaving in resume what this
+// parse knows. Fills state exactly as ParseRange does, provided no text
+// before resume->next has changed since resume was filled (text after it may
+// have). The messages of the items passed over are not shown again.
+void ParseRangeResumed(BufferOffset from, BufferOffset to, ParseState* state, ParseResume* resume);
+
 }  // namespace ornix

@@ -49,9 +49,30 @@ int16_t SkipWhitespaceAndComments(int16_t direction) {
   }
 }
 
-void BackwardToNonComment(BufferOffset limit) {
-  if (limit < 0) limit = 0;
+namespace {
+
+WalkMemo* walkMemo = nullptr;
+
+// The places a walk passed at the start of its rounds, those a memo keeps:
+// the first few are enough for the walk from the next line to meet one.
+constexpr int RecordedSteps = 2;
+struct Steps {
+  BufferOffset places[RecordedSteps];
+  int count = 0;
+};
+
+void Walk(BufferOffset limit, Steps* steps) {
   for (;;) {
+    if (walkMemo != nullptr) {
+      const BufferOffset step = HostGetPosition();
+      BufferOffset end;
+      if (walkMemo->Find(step, limit, &end)) {
+        HostSetPosition(end);
+        return;
+      }
+      if (walkMemo->Records(step) && steps->count < RecordedSteps)
+        steps->places[steps->count++] = step;
+    }
     SkipChars(-1, BlankSet);
     const BufferOffset codeEnd = HostGetPosition();
     if (codeEnd >= limit + 2) {
@@ -84,6 +105,36 @@ void BackwardToNonComment(BufferOffset limit) {
     }
     return;
   }
+}
+
+}  // namespace
+
+void BackwardToNonComment(BufferOffset limit) {
+  if (limit < 0) limit = 0;
+  Steps steps;
+  Walk(limit, &steps);
+  for (int i = 0; i < steps.count; ++i)
+    walkMemo->Remember(steps.places[i], limit, HostGetPosition());
+}
+
+bool WalkMemo::Find(BufferOffset from, BufferOffset limit, BufferOffset* end) const {
+  if (below_ == NoOffset) return false;
+  for (const Walk& walk : walks_) {
+    if (walk.from == from && walk.limit == limit) {
+      *end = walk.end;
+      return true;
+    }
+  }
+  return false;
+}
+
+void WalkMemo::Remember(BufferOffset from, BufferOffset limit, BufferOffset end) {
+  walks_[next_] = Walk{from, limit, end};
+  next_ = (next_ + 1) % RememberedWalks;
+}
+
+void SetWalkMemo(WalkMemo* memo) {
+  walkMemo = memo;
 }
 
 }  // namespace ornix

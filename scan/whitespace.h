@@ -16,4 +16,37 @@ int16_t SkipWhitespaceAndComments(int16_t direction);
 // cursor is at or before limit (a negative limit counts as 0).
 void BackwardToNonComment(BufferOffset limit);
 
+// Where backward walks of BackwardToNonComment ended, while a buffer is
+// re-indented line after line (indent/reindent_run.h). A walk from a place
+// reads only the text before the end of that place's line; above the line
+// being re-indented that text no longer changes, so a walk that comes to a
+// place another walk passed, with the same limit, ends where that one did.
+// A long run of comment or preprocessor lines is then walked once, not once
+// for every line below it.
+class WalkMemo {
+ public:
+  // Walks record only places before offset below (the start of the line
+  // being re-indented); NoOffset: none.
+  void SetBelow(BufferOffset below) { below_ = below; }
+  bool Records(BufferOffset from) const { return from < below_; }
+  bool Find(BufferOffset from, BufferOffset limit, BufferOffset* end) const;
+  void Remember(BufferOffset from, BufferOffset limit, BufferOffset end);
+
+ private:
+  static constexpr int RememberedWalks = 8;
+  struct Walk {
+    BufferOffset from = NoOffset;
+    BufferOffset limit = NoOffset;
+    BufferOffset end = NoOffset;
+  };
+
+  BufferOffset below_ = NoOffset;
+  Walk walks_[RememberedWalks];
+  int next_ = 0;
+};
+
+// The memo BackwardToNonComment consults and fills; nullptr (the default)
+// for none.
+void SetWalkMemo(WalkMemo* memo);
+
 }  // namespace ornix

@@ -198,6 +198,41 @@ TEST(TranslatePattern, TellsLineStartPatterns) {
   }
 }
 
+TEST(ReachOf, BoundsTheLineBreaksAMatchHolds) {
+  struct Row {
+    const char* pattern;
+    bool regular;
+    bool bounded;
+    int lineBreaks;
+    bool looksBehind;
+  };
+  const Row rows[] = {
+      {"a.b", true, true, 0, false},
+      {"a\nb", true, true, 1, false},
+      {"[^x]", true, true, 1, false},  // a negated class matches a line break
+      {"[^\n]", true, true, 0, false},
+      {"[\t-\r]", true, true, 1, false},
+      {"[^x]*", true, false, 0, false},
+      {"(a[^b])+", true, false, 0, false},
+      {".*[ \t]*", true, true, 0, false},
+      {"x|\n|(\n)", true, true, 2, false},  // every branch counts
+      {"^[a-z]+:", true, true, 0, true},
+      {"*[^a]", true, true, 1, false},  // a leading star is a literal
+      {"a\n\n", false, true, 2, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.pattern);
+    auto reach = ReachOf(row.pattern, row.regular);
+    ASSERT_TRUE(reach.has_value());
+    EXPECT_EQ(reach->bounded, row.bounded);
+    if (row.bounded) {
+      EXPECT_EQ(reach->lineBreaks, row.lineBreaks);
+    }
+    EXPECT_EQ(reach->looksBehind, row.looksBehind);
+  }
+  EXPECT_FALSE(ReachOf("[a", true).has_value());
+}
+
 // Random short patterns over the dialect's special characters, and texts
 // over a few letters, specials and line breaks, each searched both ways
 // through a gap buffer left at a random place.

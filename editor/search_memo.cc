@@ -1,0 +1,342 @@
+#include "editor/search_memo.h"
+
+#include <algorithm>
+
+namespace ornix::editor {
+namespace {
+
+constexpr char LineBreak = '\n';
+
+// Just past the (lineBreaks + 1)-th line break at or after at, or the text's
+// size: no attempt at a start up to at reads further.
+size_t ReadEnd(const GapBuffer& text, size_t at, int lineBreaks) {
+  const size_t size = text.Size();
+  size_t end = at;
+  for (int seen = 0; seen <= lineBreaks; ++seen) {
+    const size_t lineBreak = text.FindForward(LineBreak, end);
+    if (lineBreak >= size) return size;
+    end = lineBreak + 1;
+  }
+  return end;
+}
+
+// The lowest start whose attempt can read the byte at offset at: just past
+// the (lineBreaks + 1)-th line break before it, or 0.
+size_t LowestReader(const GapBuffer& text, size_t at, int lineBreaks) {
+  size_t before = at;
+  for (int seen = 0; seen <= lineBreaks; ++seen) {
+    const size_t lineBreak = text.FindBackward(LineBreak, before);
+    if (lineBreak == GapBuffer::npos) return 0;
+    before = lineBreak;
+  }
+  return before + 1;
+}
+
+bool AtLineStart(const GapBuffer& text, size_t at) {
+  return at == 0 || text.At(at - 1) == LineBreak;
+}
+
+}  // namespace
+
+std::optional<SearchMatch> SearchMemo::Forward(GapBuffer& text, size_t from,
+                                               std::string_view pattern, bool regular) {
+  const int slot = PatternOf(pattern, regular);
+  if (slot == NoPattern) return std::nullopt;  // a malformed expression finds nothing
+  if (!patterns_[slot].reach.bounded) return Find(text, slot, from, Everywhere);
+  // Of the pattern's answers: the one that covers from nearest, else the
+  // nearest that starts after it (a walk backward).
+  Entry* covering = nullptr;
+  Entry* after = nullptr;
+  const Pattern& known = patterns_[slot];
+  for (size_t i = 0; i < known.entryCount; ++i) {
+    Entry& entry = entries_[known.entries[i]];
+    if (!entry.answered) continue;
+    if (entry.from <= from && from <= entry.limit) {
+      if (covering == nullptr || entry.from > covering->from) covering = &entry;
+    } else if (from < entry.from && (after == nullptr || entry.from < after->from)) {
+      after = &entry;
+    }
+  }
+  if (covering != nullptr && covering->from != from) {
+    // Answered from a copy: the answer from the earlier start stays for the
+    // scan that keeps coming back to it.
+    Entry* copy = Room(slot, covering);
+    *copy = *covering;
+    covering = copy;
+  }
+  if (covering != nullptr) {
+    covering->lastUse = ++uses_;
+    return Revalidate(text, *covering, from);
+  }
+  if (after != nullptr) {
+    after->lastUse = ++uses_;
+    return Extend(text, *after, from);
+  }
+  // A match found close by is cheaper to find again than to remember.
+  std::optional<SearchMatch> match = Find(text, slot, from, Everywhere);
+  if (match && match->start - from < ShortScan) return match;
+  Entry* entry = Room(slot, nullptr);
+  entry->lastUse = ++uses_;
+  Remember(text, *entry, from, match);
+  return match;
+}
+
+int SearchMemo::PatternOf(std::string_view pattern, bool regular) {
+  // The address alone is no key: a caller may build patterns in one
+  // buffer (the same address, another text).
+  int slot = NoPattern;
+  if (lastPattern_ != NoPattern) {
+    const Pattern& last = patterns_[lastPattern_];
+    if (last.used && last.address == pattern.data() && last.regular == regular &&
+        last.text == pattern)
+      slot = lastPattern_;
+  }
+  for (size_t i = 0; i < MaxPatterns && slot == NoPattern; ++i) {
+    const Pattern& known = patterns_[i];
+    if (known.used && known.address == pattern.data() && known.regular == regular &&
+        known.text == pattern)
+      slot = static_cast<int>(i);
+  }
+  for (size_t i = 0; i < MaxPatterns && slot == NoPattern; ++i) {
+    const Pattern& known = patterns_[i];
+    if (known.used && known.regular == regular && known.text == pattern) slot = static_cast<int>(i);
+  }
+  if (slot == NoPattern) {
+    std::optional<PatternReach> reach = ReachOf(pattern, regular);
+    if (!reach) return NoPattern;
+    slot = 0;
+    for (size_t i = 1; i < MaxPatterns; ++i) {
+      if (patterns_[i].lastUse < patterns_[slot].lastUse) slot = static_cast<int>(i);
+    }
+    Pattern* oldest = &patterns_[slot];
+    while (oldest->entryCount > 0) Release(oldest->entries[0]);
+    oldest->used = true;
+    oldest->compiled = CompiledRef{};
+    oldest->text.assign(pattern);
+    oldest->regular = regular;
+    oldest->reach = *reach;
+  }
+  patterns_[slot].address = pattern.data();
+  patterns_[slot].lastUse = ++uses_;
+  lastPattern_ = slot;
+  return slot;
+}
+
+SearchMemo::Entry* SearchMemo::Room(int pattern, const Entry* spare) {
+  Pattern& owner = patterns_[pattern];
+  int chosen = -1;
+  if (owner.entryCount == MaxEntriesPerPattern) {
+    // A pattern with its share of answers gives up its oldest one.
+    for (size_t i = 0; i < owner.entryCount; ++i) {
+      const int candidate = owner.entries[i];
+      if (&entries_[candidate] == spare) continue;
+      if (chosen < 0 || entries_[candidate].lastUse < entries_[chosen].lastUse) chosen = candidate;
+    }
+    entries_[chosen].answered = false;
+    return &entries_[chosen];
+  }
+  do {
+    chosen = static_cast<int>(nextRoom_);
+    nextRoom_ = (nextRoom_ + 1) % MaxEntries;
+  } while (&entries_[chosen] == spare);
+  Release(chosen);
+  entries_[chosen].pattern = pattern;
+  owner.entries[owner.entryCount++] = chosen;
+  return &entries_[chosen];
+}
+
+void SearchMemo::Release(int entry) {
+  const int pattern = entries_[entry].pattern;
+  entries_[entry].pattern = NoPattern;
+  entries_[entry].answered = false;
+  if (pattern == NoPattern) return;
+  Pattern& owner = patterns_[pattern];
+  for (size_t i = 0; i < owner.entryCount; ++i) {
+    if (owner.entries[i] == entry) {
+      owner.entries[i] = owner.entries[--owner.entryCount];
+      break;
+    }
+  }
+}
+
+std::optional<SearchMatch> SearchMemo::Find(GapBuffer& text, int pattern, size_t from, size_t end) {
+  Pattern& searched = patterns_[pattern];
+  std::string_view view = text.From(from);
+  if (end != Everywhere) view = view.substr(0, end - from);
+  const bool atLineStart = AtLineStart(text, from);
+  std::optional<SearchMatch> match =
+      searched.regular ? FindMatchForward(view, atLineStart, searched.text, &searched.compiled)
+                       : FindMatchForward(view, atLineStart, searched.text, false);
+  if (match) match->start += from;
+  return match;
+}
+
+std::optional<SearchMatch> SearchMemo::Revalidate(GapBuffer& text, Entry& entry, size_t from) {
+  const PatternReach& reach = patterns_[entry.pattern].reach;
+  const size_t behind = reach.looksBehind ? 1 : 0;
+  // The starts, from `from` to limit, whose attempt reads a changed byte.
+  std::array<Edit, MaxEdits> spoiled;
+  size_t spoiledCount = 0;
+  for (size_t i = 0; i < entry.editCount; ++i) {
+    const Edit& edit = entry.edits[i];
+    const size_t low = std::max(LowestReader(text, edit.begin, reach.lineBreaks), from);
+    const size_t high = std::min(edit.end - 1 + behind, entry.limit);
+    if (low <= high) spoiled[spoiledCount++] = {low, high};
+  }
+  // Few enough to sort by insertion.
+  for (size_t i = 1; i < spoiledCount; ++i) {
+    for (size_t j = i; j > 0 && spoiled[j].begin < spoiled[j - 1].begin; --j)
+      std::swap(spoiled[j], spoiled[j - 1]);
+  }
+  bool limitSpoiled = false;
+  for (size_t i = 0; i < spoiledCount; ++i) {
+    const size_t low = spoiled[i].begin;
+    const size_t high = spoiled[i].end;  // the last spoiled start, inclusive
+    if (i > 0 && high <= spoiled[i - 1].end) continue;
+    // No attempt up to high reads past end, so the cut view answers them
+    // all as the whole text would; a match found past high proves nothing.
+    std::optional<SearchMatch> match =
+        Find(text, entry.pattern, low, ReadEnd(text, high, reach.lineBreaks));
+    if (match && match->start <= high) {
+      Remember(text, entry, from, match);
+      return match;
+    }
+    limitSpoiled = limitSpoiled || (low <= entry.limit && entry.limit <= high);
+  }
+  std::optional<SearchMatch> match;
+  if (entry.found && !limitSpoiled) {
+    match = SearchMatch{entry.limit, entry.length};
+  } else if (entry.found && entry.limit + 1 <= text.Size()) {
+    // Every start up to the old match has failed: read on past it.
+    match = Find(text, entry.pattern, entry.limit + 1, Everywhere);
+  }
+  Remember(text, entry, from, match);
+  return match;
+}
+
+std::optional<SearchMatch> SearchMemo::Extend(GapBuffer& text, Entry& entry, size_t from) {
+  // A walk backward asks from ever earlier starts: only the stretch up to
+  // the remembered start is new, and a view cut just past what its starts
+  // can read answers for it.
+  const size_t high = entry.from - 1;
+  std::optional<SearchMatch> match = Find(
+      text, entry.pattern, from, ReadEnd(text, high, patterns_[entry.pattern].reach.lineBreaks));
+  if (match && match->start <= high) {
+    Remember(text, entry, from, match);
+    return match;
+  }
+  match = Revalidate(text, entry, entry.from);
+  entry.from = from;
+  return match;
+}
+
+void SearchMemo::Remember(const GapBuffer& text, Entry& entry, size_t from,
+                          std::optional<SearchMatch> match) {
+  entry.answered = true;
+  entry.from = from;
+  entry.found = match.has_value();
+  entry.limit = match ? match->start : text.Size();
+  entry.length = match ? match->length : 0;
+  entry.readEnd = match ? NotYetRead : Everywhere;
+  entry.editCount = 0;
+}
+
+bool SearchMemo::Reads(const GapBuffer& text, Entry& entry, size_t at) const {
+  if (!entry.answered) return false;
+  if (entry.readEnd == NotYetRead) {
+    const int lineBreaks = patterns_[entry.pattern].reach.lineBreaks;
+    // An edit at the start of a line below the match's line, the common
+    // case (an indentation rewritten), needs no reading of that line.
+    if (lineBreaks == 0 && entry.limit < at && AtLineStart(text, at)) return false;
+    entry.readEnd = ReadEnd(text, entry.limit, lineBreaks);
+  }
+  return entry.readEnd == Everywhere || at < entry.readEnd;
+}
+
+void SearchMemo::AddEdit(Entry& entry, Edit edit) {
+  for (size_t i = 0; i < entry.editCount; ++i) {
+    Edit& known = entry.edits[i];
+    if (edit.begin <= known.end && known.begin <= edit.end) {
+      known.begin = std::min(known.begin, edit.begin);
+      known.end = std::max(known.end, edit.end);
+      return;
+    }
+  }
+  if (entry.editCount == MaxEdits) {
+    entry.answered = false;
+    return;
+  }
+  entry.edits[entry.editCount++] = edit;
+}
+
+void SearchMemo::Shift(Entry& entry, size_t at, size_t by) {
+  // Offsets at or after at move by `by` (modulo the size type: a removal
+  // passes its negated count).
+  entry.from += by;
+  entry.limit += by;
+  if (entry.readEnd != Everywhere && entry.readEnd != NotYetRead) entry.readEnd += by;
+  for (size_t i = 0; i < entry.editCount; ++i) {
+    if (entry.edits[i].begin >= at) entry.edits[i].begin += by;
+    if (entry.edits[i].end >= at) entry.edits[i].end += by;
+  }
+}
+
+void SearchMemo::BeforeInsert(const GapBuffer& text, size_t at, size_t count) {
+  if (count == 0) return;
+  for (Entry& entry : entries_) {
+    if (!entry.answered) continue;
+    if (at < entry.from) {
+      // Before the stretch read, the byte before it included: all moves.
+      Shift(entry, at, count);
+      continue;
+    }
+    if (!Reads(text, entry, at)) continue;
+    // Bytes put in before the match's first byte leave what it read as it
+    // was; bytes put in after it change that.
+    if (entry.readEnd != Everywhere)
+      entry.readEnd = entry.found && at > entry.limit ? Everywhere : entry.readEnd + count;
+    if (entry.from > at) entry.from += count;
+    if (entry.limit >= at) entry.limit += count;
+    for (size_t i = 0; i < entry.editCount; ++i) {
+      Edit& edit = entry.edits[i];
+      if (edit.begin >= at) edit.begin += count;
+      if (edit.end > at) edit.end += count;
+    }
+    const size_t behind = patterns_[entry.pattern].reach.looksBehind ? 1 : 0;
+    if (at + count + behind > entry.from) AddEdit(entry, {at, at + count});
+  }
+}
+
+void SearchMemo::BeforeErase(const GapBuffer& text, size_t at, size_t count) {
+  if (count == 0) return;
+  const size_t end = at + count;
+  auto moved = [&](size_t offset) {
+    if (offset < at) return offset;
+    return offset >= end ? offset - count : at;
+  };
+  for (Entry& entry : entries_) {
+    if (!entry.answered) continue;
+    const size_t behind = patterns_[entry.pattern].reach.looksBehind ? 1 : 0;
+    if (end + behind < entry.from) {
+      // Before the stretch read, the byte before it included: all moves.
+      Shift(entry, end, 0 - count);
+      continue;
+    }
+    if (!Reads(text, entry, at)) continue;
+    if (entry.readEnd != Everywhere)
+      entry.readEnd =
+          entry.found && end + behind > entry.limit ? Everywhere : entry.readEnd - count;
+    entry.from = moved(entry.from);
+    entry.limit = moved(entry.limit);
+    size_t kept = 0;
+    for (size_t i = 0; i < entry.editCount; ++i) {
+      Edit edit{moved(entry.edits[i].begin), moved(entry.edits[i].end)};
+      if (edit.begin < edit.end) entry.edits[kept++] = edit;
+    }
+    entry.editCount = kept;
+    // The bytes on either side of the gap now stand side by side.
+    if (at + behind >= entry.from) AddEdit(entry, {at > 0 ? at - 1 : 0, at + 1});
+  }
+}
+
+}  // namespace ornix::editor

@@ -1,0 +1,118 @@
+// Remembers the answers of recent forward searches, so that a search that
+// starts between where an earlier one started and the match it found, or
+// before where it started, is answered without reading that stretch again.
+// The library asks "does this begin here?" by a forward search from the
+// cursor, line after line, and walks backward asking it again: without the
+// memo each of those reads on to the next match, often the end of the file.
+//
+// An answer stays exact across edits. It holds that no match begins in
+// [from, limit) and that the match at limit is the one found (or that none
+// begins in [from, limit] when nothing was found). What an attempt at one
+// start finds depends only on the bytes that PatternReach names, so an edit
+// only spoils the starts whose bytes it touched. Those are tried again, on
+// a view of the text cut just past the last byte they can read, before the
+// remembered answer is given. Covered by tests/editor/search_memo_test.cc.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "editor/gap_buffer.h"
+#include "editor/search.h"
+
+namespace ornix::editor {
+
+class SearchMemo {
+ public:
+  // The first match that begins at or after from (absolute offsets), as
+  // FindMatchForward over the text from `from` gives it.
+  std::optional<SearchMatch> Forward(GapBuffer& text, size_t from, std::string_view pattern,
+                                     bool regular);
+
+  // Called before the text changes: count bytes go in before offset at, or
+  // the count bytes from at go.
+  void BeforeInsert(const GapBuffer& text, size_t at, size_t count);
+  void BeforeErase(const GapBuffer& text, size_t at, size_t count);
+
+ private:
+  // Patterns and answers remembered at once; answers kept for one pattern
+  // (a scan that comes back to one start line after line, while other
+  // searches for the pattern go on elsewhere); edits remembered per answer
+  // before it is given up.
+  static constexpr size_t MaxPatterns = 32;
+  static constexpr size_t MaxEntries = 40;
+  static constexpr size_t MaxEntriesPerPattern = 3;
+  static constexpr size_t MaxEdits = 6;
+  // Matches found fewer bytes than this from the start are not remembered.
+  static constexpr size_t ShortScan = 128;
+  static constexpr size_t Everywhere = std::string_view::npos;
+  static constexpr size_t NotYetRead = Everywhere - 1;
+  static constexpr int NoPattern = -1;
+
+  struct Pattern {
+    bool used = false;
+    std::string text;
+    bool regular = true;
+    PatternReach reach;
+    const char* address = nullptr;  // where the text was passed last
+    CompiledRef compiled;           // for an expression
+    uint64_t lastUse = 0;
+    // The entries that hold its answers.
+    std::array<int, MaxEntriesPerPattern> entries{};
+    size_t entryCount = 0;
+  };
+
+  // Bytes [begin, end) changed since the answer was found; a removal leaves
+  // the two bytes it joined.
+  struct Edit {
+    size_t begin;
+    size_t end;
+  };
+
+  struct Entry {
+    int pattern = NoPattern;
+    bool answered = false;  // from, limit, found and length hold an answer
+    size_t from = 0;
+    size_t limit = 0;  // the match's start, or the text's size when none
+    bool found = false;
+    size_t length = 0;
+    // Just past the last byte the answer read: later edits change nothing.
+    // Everywhere when every edit may count; NotYetRead until an edit asks.
+    size_t readEnd = NotYetRead;
+    std::array<Edit, MaxEdits> edits{};
+    size_t editCount = 0;
+    uint64_t lastUse = 0;
+  };
+
+  // The slot of pattern, made when new; NoPattern when it is malformed.
+  int PatternOf(std::string_view pattern, bool regular);
+  // An entry to hold a new answer for the pattern; never spare.
+  Entry* Room(int pattern, const Entry* spare);
+  // Takes the entry away from its pattern.
+  void Release(int entry);
+  std::optional<SearchMatch> Revalidate(GapBuffer& text, Entry& entry, size_t from);
+  // For a start before the remembered one.
+  std::optional<SearchMatch> Extend(GapBuffer& text, Entry& entry, size_t from);
+  std::optional<SearchMatch> Find(GapBuffer& text, int pattern, size_t from, size_t end);
+  static void Remember(const GapBuffer& text, Entry& entry, size_t from,
+                       std::optional<SearchMatch> match);
+  // Whether an edit at offset at can change the entry's answer.
+  bool Reads(const GapBuffer& text, Entry& entry, size_t at) const;
+  static void AddEdit(Entry& entry, Edit edit);
+  // Moves an answer that lies wholly after offset at.
+  static void Shift(Entry& entry, size_t at, size_t by);
+
+  std::array<Pattern, MaxPatterns> patterns_{};
+  int lastPattern_ = NoPattern;  // asked for last: most searches repeat it
+  std::array<Entry, MaxEntries> entries_{};
+  uint64_t uses_ = 0;
+  // The next entry to go when a pattern needs one more: entries are reused
+  // in turn.
+  size_t nextRoom_ = 0;
+};
+
+}  // namespace ornix::editor

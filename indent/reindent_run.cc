@@ -1,0 +1,70 @@
+#include "indent/reindent_run.h"
+
+#include "buffer/primitives.h"
+#include "scan/function_start.h"
+
+namespace ornix {
+namespace {
+
+ReindentRun* active = nullptr;
+
+}  // namespace
+
+ReindentRun::ReindentRun() {
+  active = this;
+  SetWalkMemo(&backwardWalks_);
+}
+
+ReindentRun::~ReindentRun() {
+  SetWalkMemo(nullptr);
+  active = nullptr;
+}
+
+ReindentRun* ReindentRun::Active() {
+  return active;
+}
+
+void ReindentRun::BeginLine(BufferOffset lineStart) {
+  line_ = lineStart;
+  backwardWalks_.SetBelow(lineStart);
+}
+
+void ReindentRun::EndLine(BufferOffset lineStart) {
+  line_ = NoOffset;
+  backwardWalks_.SetBelow(NoOffset);
+  // The backward search from a later line meets this line before any line
+  // above it, and takes it when the pattern matches at its start; the
+  // lines above it no longer change.
+  HostSetPosition(lineStart);
+  if (LookingAt(1, FunctionStartPattern)) functionStart_ = lineStart;
+}
+
+bool ReindentRun::FunctionStartFor(BufferOffset lineStart, BufferOffset* functionStart) const {
+  if (lineStart != line_) return false;
+  *functionStart = functionStart_;
+  return true;
+}
+
+ParseResume* ReindentRun::ResumeFor(BufferOffset lineStart) {
+  return lineStart == line_ ? &resume_ : nullptr;
+}
+
+bool ReindentRun::CommaWalkEnd(BufferOffset brace, BufferOffset from, BufferOffset* end) const {
+  if (line_ == NoOffset) return false;
+  for (const CommaWalk& walk : walks_) {
+    if (walk.brace == brace && walk.from == from) {
+      *end = walk.end;
+      return true;
+    }
+  }
+  return false;
+}
+
+void ReindentRun::RememberCommaWalk(BufferOffset brace, BufferOffset from, BufferOffset end) {
+  // Only walks from above the line being re-indented, whose text stays.
+  if (line_ == NoOffset || from >= line_) return;
+  walks_[nextWalk_] = CommaWalk{brace, from, end};
+  nextWalk_ = (nextWalk_ + 1) % RememberedWalks;
+}
+
+}  // namespace ornix

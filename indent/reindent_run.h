@@ -1,0 +1,71 @@
+// While a whole buffer is re-indented line after line, first to last, each
+// line's computation can start from what the line before it left: the
+// enclosing function's start, kept up to date as the lines go by rather than
+// searched for again, and the parse from that start, resumed rather than
+// done again. The line indenter consults the run that is active; every line
+// still gets exactly the column it would get on its own.
+#pragma once
+
+#include "host/host_editor.h"
+#include "scan/parse_state.h"
+#include "scan/whitespace.h"
+
+namespace ornix {
+
+// Active from construction to destruction; runs do not nest. The caller
+// walks the lines in order and keeps to one rule: the text changes only on
+// the line being re-indented (its leading blanks), never above it.
+class ReindentRun {
+ public:
+  ReindentRun();
+  ~ReindentRun();
+  ReindentRun(const ReindentRun&) = delete;
+  ReindentRun& operator=(const ReindentRun&) = delete;
+
+  // The run in progress, or nullptr.
+  static ReindentRun* Active();
+
+  // The line starting at lineStart is about to be re-indented.
+  void BeginLine(BufferOffset lineStart);
+  // The line starting at lineStart is done with (re-indented or passed
+  // over): it may be the function start of the lines below it.
+  void EndLine(BufferOffset lineStart);
+
+  // For the line being re-indented (lineStart as given to BeginLine): the
+  // start of the nearest line above it that FunctionStartPattern matches,
+  // or 0 when there is none, as the backward search would find it. false
+  // for any other line.
+  bool FunctionStartFor(BufferOffset lineStart, BufferOffset* functionStart) const;
+  // The resumable parse for the line being re-indented; nullptr for any
+  // other line.
+  ParseResume* ResumeFor(BufferOffset lineStart);
+
+  // The backward walk over the comma-ended lines inside the brace at
+  // offset brace (an initializer's elements, one line each) goes from each
+  // line's code end to where the last walk from there ended. The walk from
+  // a place reads only the text before it, which no longer changes, so a
+  // walk that reaches where an earlier one began ends where that one
+  // ended. true with *end set when a walk from `from` inside brace is
+  // known.
+  bool CommaWalkEnd(BufferOffset brace, BufferOffset from, BufferOffset* end) const;
+  void RememberCommaWalk(BufferOffset brace, BufferOffset from, BufferOffset end);
+
+ private:
+  // Walks remembered: the last few lines' walks, so that a line whose own
+  // walk passes a comment or a continued element still meets one.
+  static constexpr int RememberedWalks = 4;
+  struct CommaWalk {
+    BufferOffset brace = NoOffset;
+    BufferOffset from = NoOffset;
+    BufferOffset end = NoOffset;
+  };
+
+  BufferOffset line_ = NoOffset;
+  BufferOffset functionStart_ = 0;
+  ParseResume resume_;
+  WalkMemo backwardWalks_;
+  CommaWalk walks_[RememberedWalks];
+  int nextWalk_ = 0;
+};
+
+}  // namespace ornix

@@ -1,0 +1,299 @@
+// The whole-buffer re-indent (OrnixReindentLines) carries the function start
+// and the parse from line to line; every line must still get exactly what
+// the Tab command gives it with the cursor at its start, line after line.
+// Each text here is re-indented both ways and the results compared.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "buffer/primitives.h"
+#include "cli/reindent.h"
+#include "config/settings.h"
+#include "host/commands.h"
+#include "tests/support/host_fixture.h"
+#include "tests/support/temp_dir.h"
+
+namespace ornix::cli {
+namespace {
+
+constexpr const char* KernelTarball = "/usr/src/linux-source-6.1.tar.xz";
+
+std::string Reindent(const std::string& text, bool wholeBuffer,
+                     const std::vector<LineRange>& ranges = {}) {
+  editor::Editor editor(text);
+  editor.tabSize = indentSettings.TabSize;
+  ReindentLines(editor, &ORX_DOCINDENT, ranges, wholeBuffer ? &OrnixReindentLines : nullptr);
+  return editor.Text();
+}
+
+// The first line where the two results differ, for the failure message.
+std::string FirstDifference(const std::string& expected, const std::string& actual) {
+  size_t line = 1, at = 0;
+  while (at < expected.size() && at < actual.size() && expected[at] == actual[at]) {
+    if (expected[at] == '\n') ++line;
+    ++at;
+  }
+  auto lineOf = [&](const std::string& text) {
+    size_t start = text.rfind('\n', at == 0 ? 0 : at - 1);
+    start = start == std::string::npos || at == 0 ? 0 : start + 1;
+    return text.substr(start, text.find('\n', start) - start);
+  };
+  return "line " + std::to_string(line) + ": per line '" + lineOf(expected) + "', whole '" +
+         lineOf(actual) + "'";
+}
+
+void ExpectSameBothWays(const std::string& text, const std::vector<LineRange>& ranges = {}) {
+  const std::string perLine = Reindent(text, false, ranges);
+  const std::string whole = Reindent(text, true, ranges);
+  EXPECT_TRUE(perLine == whole) << FirstDifference(perLine, whole);
+}
+
+class ReindentLinesTest : public ::testing::Test {
+ protected:
+  ReindentLinesTest() {
+    indentSettings = testing::DefaultSettings();
+    FillIndentRun();
+    LastMatch = LastMatchRecord{};
+  }
+  ~ReindentLinesTest() override { indentSettings = testing::DefaultSettings(); }
+};
+
+// A long function with every kind of line, some of them badly placed: a
+// statement or a call in the first column inside the body (which moves the
+// function start for the lines below it), labels, braces out of place.
+std::string LongFunction(int lines) {
+  std::string text = "/* head */\n#include <stdio.h>\n\nint\nf (int a, int n)\n{\n";
+  for (int i = 0; i < lines; ++i) {
+    const std::string n = std::to_string(i);
+    switch (i % 16) {
+      case 0:
+        text += "    total = g (a[" + n + "], h (b, c)) + 1;\n";
+        break;
+      case 1:
+        text += "x = " + n + ";\n";
+        break;  // unindented, a function start
+      case 2:
+        text += "  if (x > (y + 1)) {\n";
+        break;
+      case 3:
+        text += "\t\tz = ')'; s = \"}{(\";\n";
+        break;
+      case 4:
+        text += "      } else\n";
+        break;
+      case 5:
+        text += "  w = a +\n";
+        break;
+      case 6:
+        text += "b;\n";
+        break;
+      case 7:
+        text += "out" + n + ":\n";
+        break;
+      case 8:
+        text += "    while (i < n) {   /* a ( comment\n";
+        break;
+      case 9:
+        text += "       that ends ) here */ i++;\n";
+        break;
+      case 10:
+        text += "  }\n";
+        break;
+      case 11:
+        text += "    call (first,\n          second); // ) note\n";
+        break;
+      case 12:
+        text += "    do x++;\n  while (x < 3);\n";
+        break;
+      case 13:
+        text += "    switch (c) {\n    case 1:\n  y = 2;\n      default: break;\n}\n";
+        break;
+      case 14:
+        text += "foo (bar);\n";
+        break;  // a call in the first column
+      default:
+        text += "    s = \"a literal \\\n  continued\";\n";
+        break;
+    }
+  }
+  return text + "}\n";
+}
+
+// Initializer tables: one-line elements, elements in braces, comments and
+// preprocessor lines among them, an element over two lines.
+std::string LongTable(int rows) {
+  std::string text = "static const struct row table[] = {\n";
+  for (int i = 0; i < rows; ++i) {
+    const std::string n = std::to_string(i);
+    switch (i % 9) {
+      case 0:
+        text += "\t{ 0x" + n + ", 0x00000000 },\n";
+        break;
+      case 1:
+        text += "  0x" + n + ", 0x1,\n";
+        break;
+      case 2:
+        text += "/* row " + n + " */\n";
+        break;
+      case 3:
+        text += "#if defined(X" + n + ")\n";
+        break;
+      case 4:
+        text += "\t\"a, b\", 'c',\n";
+        break;
+      case 5:
+        text += "#endif\n";
+        break;
+      case 6:
+        text += "{ 1,\n      2 },\n";
+        break;
+      case 7:
+        text += "        [" + n + "] = { .a = 1, .b = 2 },\n";
+        break;
+      default:
+        text += "\t0x" + n + ", // trailing note (\n";
+        break;
+    }
+  }
+  return text + "};\n\nint after;\n";
+}
+
+// A header's run of definitions, with comments and conditionals among them
+// and a continued one: nothing above a line decides it but the lines
+// passed on the way back to code.
+std::string Definitions(int lines) {
+  std::string text = "#ifndef REGS_H\n#define REGS_H\n";
+  for (int i = 0; i < lines; ++i) {
+    const std::string n = std::to_string(i);
+    switch (i % 7) {
+      case 0:
+        text += "#define REG_" + n + " 0x" + n + " /* (" + n + " */\n";
+        break;
+      case 1:
+        text += "  #define MASK_" + n + " (1 << " + n + ")\n";
+        break;
+      case 2:
+        text += "/* a comment\n   over two lines { */\n";
+        break;
+      case 3:
+        text += "// a line comment (\n";
+        break;
+      case 4:
+        text += "#if FOO > " + n + "\n";
+        break;
+      case 5:
+        text += "#define LONG_" + n + "(x) \\\n\t((x) + 1)\n";
+        break;
+      default:
+        text += "#endif\n";
+        break;
+    }
+  }
+  return text + "#endif\n";
+}
+
+// Random lines of C-like pieces: literals cut at a line's end, comments
+// that close exactly at a line's start, unmatched closers, deep nesting.
+std::string Soup(unsigned seed, int lines) {
+  static constexpr const char* Pieces[] = {
+      "x",  "f(",  ")",   "{",  "}",  "[",  "]",    ";",  ",",     "\"s\"",   "\"open",
+      "'",  "'c'", "/*",  "*/", "//", " ",  "\t",   "\\", "case ", "else",    "while (",
+      "a:", "#",   "int", "=",  "+",  "do", "if (", "(",  "))",    "default:"};
+  std::mt19937 random(seed);
+  std::string text;
+  for (int line = 0; line < lines; ++line) {
+    const int pieces = static_cast<int>(random() % 8);
+    for (int i = 0; i < pieces; ++i) text += Pieces[random() % std::size(Pieces)];
+    text += '\n';
+  }
+  return text;
+}
+
+TEST_F(ReindentLinesTest, TheSampleComesOutTheSame) {
+  const std::string sample =
+      testing::ReadFileText(std::string(ORNIX_SOURCE_DIR) + "/samples/sample.c");
+  ASSERT_FALSE(sample.empty());
+  ExpectSameBothWays(sample);
+  // Only some lines: the others still count for the lines below them.
+  ExpectSameBothWays(sample, {{3, 40}, {60, 61}, {90, 200}});
+}
+
+TEST_F(ReindentLinesTest, GeneratedTextsComeOutTheSame) {
+  struct Row {
+    const char* name;
+    std::string text;
+  };
+  const Row rows[] = {
+      {"long function", LongFunction(800)},
+      {"long table", LongTable(900)},
+      {"table then function", LongTable(50) + LongFunction(100) + LongTable(40)},
+      {"deep nesting", std::string(70, '(') + "\nx\n" + std::string(70, ')') + "\ny;\n"},
+      {"block comment over many lines",
+       "int\nf ()\n{\n  /* start\n" + std::string(200, '\n') + "   end */ x;\n}\n"},
+      {"no line break at the end", "int\nf ()\n{\nx;\n  y (a,\nb)"},
+      {"definitions", Definitions(600)},
+      {"preprocessor lines in a body", "int\nf ()\n{\n" + Definitions(300) + "  x;\n}\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ExpectSameBothWays(row.text);
+  }
+}
+
+TEST_F(ReindentLinesTest, RandomTextsComeOutTheSame) {
+  constexpr unsigned Seeds = 40;
+  for (unsigned seed = 1; seed <= Seeds; ++seed) {
+    SCOPED_TRACE(seed);
+    ExpectSameBothWays(Soup(seed, 120));
+  }
+}
+
+TEST_F(ReindentLinesTest, OtherSettingsComeOutTheSame) {
+  const std::string text = LongFunction(200) + LongTable(100) + Soup(7, 60);
+  struct Row {
+    const char* name;
+    int16_t IndentSettings::*field;
+    int16_t value;
+  };
+  const Row rows[] = {
+      {"no line comment alignment", &IndentSettings::LineCommentAlign, 0},
+      {"Tab always indents", &IndentSettings::TabAlwaysIndent, 1},
+      {"no brace offset", &IndentSettings::BraceOffset, 0},
+      {"no parameter declarations", &IndentSettings::ArgdeclIndent, 0},
+      {"tab size 4", &IndentSettings::TabSize, 4},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    indentSettings = testing::DefaultSettings();
+    indentSettings.*row.field = row.value;
+    FillIndentRun();
+    ExpectSameBothWays(text);
+  }
+}
+
+// Every .c and .h file of the kernel's kernel/ folder, when Debian's
+// linux-source-6.1 is installed.
+TEST_F(ReindentLinesTest, KernelFilesComeOutTheSame) {
+  if (!std::filesystem::exists(KernelTarball)) GTEST_SKIP() << KernelTarball << " is missing";
+  testing::TempDir dir;
+  const std::string unpack = std::string("tar -xJf ") + KernelTarball + " -C '" + dir.path() +
+                             "' --wildcards 'linux-source-6.1/kernel/*'";
+  ASSERT_EQ(std::system(unpack.c_str()), 0);
+  int files = 0;
+  for (const auto& entry :
+       std::filesystem::recursive_directory_iterator(dir.path() + "/linux-source-6.1/kernel")) {
+    const std::string path = entry.path().string();
+    if (!entry.is_regular_file() || !(path.ends_with(".c") || path.ends_with(".h"))) continue;
+    SCOPED_TRACE(path);
+    ExpectSameBothWays(testing::ReadFileText(path));
+    ++files;
+  }
+  EXPECT_GT(files, 400);
+}
+
+}  // namespace
+}  // namespace ornix::cli

@@ -1,0 +1,189 @@
+#include "editor/search_memo.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "editor/editor.h"
+
+namespace ornix::editor {
+namespace {
+
+constexpr int32_t ForwardRegex = SearchForward | SearchRegular;
+constexpr int32_t ForwardLiteral = SearchForward;
+
+// What a forward search from cursor must find: the match over the whole text
+// as it stands, read afresh.
+std::optional<SearchMatch> Afresh(const std::string& text, size_t cursor, const char* pattern,
+                                  bool regular) {
+  bool atLineStart = cursor == 0 || text[cursor - 1] == '\n';
+  auto match =
+      FindMatchForward(std::string_view(text).substr(cursor), atLineStart, pattern, regular);
+  if (match) match->start += cursor;
+  return match;
+}
+
+// Searches forward from cursor; the match's start, or -1.
+int SearchFrom(Editor& editor, BufferOffset cursor, const char* pattern,
+               int32_t flags = ForwardRegex) {
+  editor.SetCursor(cursor);
+  int32_t record[4] = {};
+  return editor.Search(pattern, flags, record) ? editor.Cursor() : -1;
+}
+
+struct EditCase {
+  const char* name;
+  const char* text;
+  const char* pattern;
+  BufferOffset firstFrom;  // a search that leaves its answer remembered
+  BufferOffset editAt;
+  int erase;           // bytes erased at editAt, then
+  const char* insert;  // these put in there
+  BufferOffset secondFrom;
+  int expected;  // the second search's match start, -1 for none
+};
+
+TEST(SearchMemo, SeesEditsBetweenTheStartAndTheMatch) {
+  const EditCase cases[] = {
+      // An edit inside the stretch already read makes or spoils a match.
+      {"inserted text makes a nearer match", "aaaa\nbbbb\nxy//", "[ \t]*//", 0, 5, 0, "//", 3, 5},
+      {"blanks put before a comment", "a\nb\n//", "[ \t]*//", 0, 4, 0, "  ", 2, 4},
+      {"the match's first byte erased", "ab\ncd\n#x\n#y", "#", 0, 6, 1, "", 1, 8},
+      {"the match's line spoiled from before it", "x\nyy else z", "else[ \t\n]", 0, 7, 1, "", 1,
+       -1},
+      {"nothing changed before the match", "a\n\tb\nc:d", "[A-Za-z0-9$_]+[ \t]*:[^:]", 0, 2, 1,
+       "    ", 2, 8},
+      // Line starts: the byte before a start decides "^".
+      {"a line break erased before a line start", "ab\nx", "^x", 0, 2, 1, "", 1, -1},
+      {"a line break put in before a word", "abx\ny", "^x", 0, 2, 0, "\n", 1, 3},
+      // A match may hold a line break: an edit a line further on counts.
+      {"a pattern holding a line break", "a\nq\nb", "q[^z]b", 0, 4, 1, "", 0, -1},
+      {"an edit on the line after the start", "a\nq\nbc", "q[^z]bc", 0, 5, 1, "", 0, -1},
+      {"a literal holding a line break", "a\nb\nc*/", "b\nc", 0, 3, 1, "", 0, -1},
+      // A repeat that can pass line breaks reads to the end each time.
+      {"an unbounded pattern", "x\n\nab", "[^a]*b", 0, 3, 1, "c", 1, 1},
+      // Edits after the match, or before the start, change nothing.
+      {"an edit past the match", "ab//c\nd", "//", 0, 6, 1, "//", 1, 2},
+      {"an edit before the start", "z\nab//", "//", 2, 0, 1, "zz", 3, 5},
+      // A walk backward starts before the remembered start.
+      {"a match before the remembered start", "x//\nab\nc//", "//", 5, 0, 0, "", 0, 1},
+      {"no match before the remembered start", "x//\nab\nc//", "//", 5, 0, 0, "", 4, 8},
+      {"an edit after the earlier start", "x\nab\nc//", "//", 3, 7, 1, "", 0, -1},
+  };
+  for (const EditCase& row : cases) {
+    SCOPED_TRACE(row.name);
+    Editor editor(row.text);
+    SearchFrom(editor, row.firstFrom, row.pattern, ForwardRegex);
+    editor.SetCursor(row.editAt);
+    editor.Delete(row.erase);
+    editor.Insert(row.insert);
+    EXPECT_EQ(SearchFrom(editor, row.secondFrom, row.pattern), row.expected);
+    auto afresh = Afresh(editor.Text(), static_cast<size_t>(row.secondFrom), row.pattern, true);
+    EXPECT_EQ(afresh ? static_cast<int>(afresh->start) : -1, row.expected);
+  }
+}
+
+TEST(SearchMemo, LiteralSearchesSeeEditsToo) {
+  Editor editor("a */ b\nc\nd */");
+  EXPECT_EQ(SearchFrom(editor, 0, "*/", ForwardLiteral), 2);
+  editor.SetCursor(2);
+  editor.Delete(1);
+  EXPECT_EQ(SearchFrom(editor, 1, "*/", ForwardLiteral), 10);
+}
+
+// The patterns the library searches forward for, and a few of other shapes.
+constexpr const char* MemoPatterns[] = {
+    "[][(){}\"']|/\\*|//",
+    "[ \t]*//",
+    "[ \t]*#",
+    "[A-Za-z0-9$_]+[ \t]*:[^:]",
+    "case[ \t'(]|default[ \t]*:",
+    "else[ \t\n]",
+    "}[ \t]*else",
+    "while[ \t\n(]",
+    "#|/\\*|case[ \t\n'(].*:|[a-zA-Z0-9_$]*:[^:]",
+    "^[{A-Za-z0-9$_]+[^A-Za-z0-9$_:]",
+    "\"|(//)|\n",
+    "[\"\n]",
+    "a\nb",
+    "x[^y]z",
+    "[^a]*b",
+    "^#",
+};
+
+// Line after line, as a re-indent goes: searches from each line start and
+// from its first non-blank, edits of leading blanks, and now and then an edit
+// or a search anywhere. Every answer is checked against a search afresh.
+TEST(SearchMemo, AgreesWithSearchingAfresh) {
+  constexpr int Texts = 60;
+  constexpr int StepsPerText = 400;
+  static constexpr const char* Pieces[] = {
+      "a",     "b",     "x",      "y", "z",  ":",        "::",   "#",   "//", "/*",
+      "*/",    "{",     "}",      "(", ")",  "\"",       " ",    "\t",  "\n", "\n",
+      "else ", "case ", "while(", "q", "  ", "default:", "x\nz", "a\nb"};
+  std::mt19937 random(20251222);
+  auto piece = [&] { return std::string(Pieces[random() % std::size(Pieces)]); };
+  int compared = 0;
+  for (int round = 0; round < Texts; ++round) {
+    std::string text;
+    for (int i = 0; i < 120; ++i) text += piece();
+    Editor editor(text);
+    BufferOffset line = 0;
+    for (int step = 0; step < StepsPerText; ++step) {
+      const int kind = static_cast<int>(random() % 10);
+      const BufferOffset size = editor.Size();
+      line = std::min(line, size);  // an edit may have taken the text away under it
+      if (kind < 2) {
+        // Replace the leading blanks of the current line.
+        editor.SetCursor(line);
+        BufferOffset blanks = 0;
+        while (editor.At(line + blanks) == ' ' || editor.At(line + blanks) == '\t') ++blanks;
+        editor.Delete(blanks);
+        editor.Insert(std::string(random() % 4, random() % 2 ? ' ' : '\t'));
+      } else if (kind == 2) {
+        editor.SetCursor(static_cast<BufferOffset>(random() % (size + 1)));
+        if (random() % 2)
+          editor.Delete(static_cast<int32_t>(random() % 4));
+        else
+          editor.Insert(piece());
+      } else if (kind == 3) {
+        if (random() % 4 == 0) {
+          // Back to the line above, as a walk backward goes.
+          BufferOffset start = line > 0 ? line - 1 : 0;
+          while (start > 0 && editor.At(start - 1) != '\n') --start;
+          line = start;
+        } else {
+          // On to the next line.
+          BufferOffset end = line;
+          while (end < editor.Size() && editor.At(end) != '\n') ++end;
+          line = end < editor.Size() ? end + 1 : 0;
+        }
+      } else {
+        const char* pattern = MemoPatterns[random() % std::size(MemoPatterns)];
+        BufferOffset from = line;
+        if (kind == 4) from = static_cast<BufferOffset>(random() % (size + 1));
+        if (kind == 5) from = std::min<BufferOffset>(size, line + 1);
+        const bool regular = random() % 8 != 0;
+        const std::string now = editor.Text();
+        auto expected = Afresh(now, static_cast<size_t>(from), pattern, regular);
+        SCOPED_TRACE(::testing::Message()
+                     << "pattern '" << pattern << "' from " << from << " text '" << now << "'");
+        editor.SetCursor(from);
+        int32_t record[4] = {-7};
+        const int16_t found =
+            editor.Search(pattern, regular ? ForwardRegex : ForwardLiteral, record);
+        ASSERT_EQ(found != 0, expected.has_value());
+        if (expected) {
+          ++compared;
+          ASSERT_EQ(editor.Cursor(), static_cast<BufferOffset>(expected->start));
+          ASSERT_EQ(record[0], static_cast<int32_t>(expected->length));
+        }
+      }
+    }
+  }
+  EXPECT_GT(compared, Texts * StepsPerText / 10);
+}
+
+}  // namespace
+}  // namespace ornix::editor
