@@ -41,7 +41,13 @@ void InsertIndentation(int32_t tabs, int32_t spaces) {
 
 void IndentToColumn(int32_t indentColumn) {
   HostLineStart();
-  for (int16_t c = HostGetChar(); c == '\t' || c == ' '; c = HostGetChar()) HostDeleteChars(1);
+  // The old blanks go in one deletion: the same text and the same saved
+  // positions as deleting them one by one, for one edit of the host's.
+  const BufferOffset lineStart = HostGetPosition();
+  SkipChars(1, " \t");
+  const BufferOffset blanks = HostGetPosition() - lineStart;
+  HostSetPosition(lineStart);
+  if (blanks > 0) HostDeleteChars(blanks);
   const int32_t column = std::max(indentColumn, 0);
   const int32_t tabSize = indentSettings.TabSize;
   // Without a usable tab width the whole indentation is spaces.

@@ -67,6 +67,11 @@ int32_t CurrentIndentation();
 // before the cursor ends exactly at it. The cursor never moves; LastMatch's
 // length is overwritten.
 int16_t LookingAt(int16_t direction, const char* pattern);
+// Forward LookingAt for plain text (no pattern characters), read character
+// by character: a forward search would read on to the next occurrence in
+// the file, however far, to answer that none begins here. The cursor never
+// moves; LastMatch is left alone.
+int16_t LookingAtText(const char* text);
 // The partner of a delimiter or quote; 0 for anything else.
 int16_t PartnerOf(int16_t character);
 // Direction above 0: the character just before the cursor; otherwise the

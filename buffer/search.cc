@@ -52,4 +52,19 @@ int16_t LookingAt(int16_t direction, const char* pattern) {
   return result;
 }
 
+int16_t LookingAtText(const char* text) {
+  const BufferOffset start = HostGetPosition();
+  int16_t result = 1;
+  for (const char* wanted = text; *wanted != '\0'; ++wanted) {
+    // Past the end of the text HostGetChar reads 0, which no text holds.
+    if (HostGetChar() != static_cast<unsigned char>(*wanted) ||
+        (wanted[1] != '\0' && !HostCharRight(1))) {
+      result = 0;
+      break;
+    }
+  }
+  HostSetPosition(start);
+  return result;
+}
+
 }  // namespace ornix

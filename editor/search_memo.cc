@@ -141,6 +141,7 @@ SearchMemo::Entry* SearchMemo::Room(int pattern, const Entry* spare) {
   } while (&entries_[chosen] == spare);
   Release(chosen);
   entries_[chosen].pattern = pattern;
+  entries_[chosen].behind = owner.reach.looksBehind ? 1 : 0;
   owner.entries[owner.entryCount++] = chosen;
   return &entries_[chosen];
 }
@@ -241,16 +242,13 @@ void SearchMemo::Remember(const GapBuffer& text, Entry& entry, size_t from,
   entry.editCount = 0;
 }
 
-bool SearchMemo::Reads(const GapBuffer& text, Entry& entry, size_t at) const {
-  if (!entry.answered) return false;
-  if (entry.readEnd == NotYetRead) {
-    const int lineBreaks = patterns_[entry.pattern].reach.lineBreaks;
-    // An edit at the start of a line below the match's line, the common
-    // case (an indentation rewritten), needs no reading of that line.
-    if (lineBreaks == 0 && entry.limit < at && AtLineStart(text, at)) return false;
-    entry.readEnd = ReadEnd(text, entry.limit, lineBreaks);
-  }
-  return entry.readEnd == Everywhere || at < entry.readEnd;
+bool SearchMemo::FindReadEnd(const GapBuffer& text, Entry& entry, size_t at) const {
+  const int lineBreaks = patterns_[entry.pattern].reach.lineBreaks;
+  // An edit at the start of a line below the match's line, the common
+  // case (an indentation rewritten), needs no reading of that line.
+  if (lineBreaks == 0 && entry.limit < at && AtLineStart(text, at)) return false;
+  entry.readEnd = ReadEnd(text, entry.limit, lineBreaks);
+  return true;
 }
 
 void SearchMemo::AddEdit(Entry& entry, Edit edit) {
@@ -302,7 +300,7 @@ void SearchMemo::BeforeInsert(const GapBuffer& text, size_t at, size_t count) {
       if (edit.begin >= at) edit.begin += count;
       if (edit.end > at) edit.end += count;
     }
-    const size_t behind = patterns_[entry.pattern].reach.looksBehind ? 1 : 0;
+    const size_t behind = entry.behind;
     if (at + count + behind > entry.from) AddEdit(entry, {at, at + count});
   }
 }
@@ -316,7 +314,7 @@ void SearchMemo::BeforeErase(const GapBuffer& text, size_t at, size_t count) {
   };
   for (Entry& entry : entries_) {
     if (!entry.answered) continue;
-    const size_t behind = patterns_[entry.pattern].reach.looksBehind ? 1 : 0;
+    const size_t behind = entry.behind;
     if (end + behind < entry.from) {
       // Before the stretch read, the byte before it included: all moves.
       Shift(entry, end, 0 - count);

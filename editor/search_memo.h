@@ -75,6 +75,7 @@ class SearchMemo {
 
   struct Entry {
     int pattern = NoPattern;
+    uint8_t behind = 0;     // 1 when the pattern reads the byte before its start
     bool answered = false;  // from, limit, found and length hold an answer
     size_t from = 0;
     size_t limit = 0;  // the match's start, or the text's size when none
@@ -101,7 +102,14 @@ class SearchMemo {
   static void Remember(const GapBuffer& text, Entry& entry, size_t from,
                        std::optional<SearchMatch> match);
   // Whether an edit at offset at can change the entry's answer.
-  bool Reads(const GapBuffer& text, Entry& entry, size_t at) const;
+  bool Reads(const GapBuffer& text, Entry& entry, size_t at) const {
+    if (!entry.answered) return false;
+    if (entry.readEnd == NotYetRead && !FindReadEnd(text, entry, at)) return false;
+    return entry.readEnd == Everywhere || at < entry.readEnd;
+  }
+  // Sets the entry's readEnd; false, leaving it unset, when an edit at
+  // offset at is seen to lie past what the answer read without it.
+  bool FindReadEnd(const GapBuffer& text, Entry& entry, size_t at) const;
   static void AddEdit(Entry& entry, Edit edit);
   // Moves an answer that lies wholly after offset at.
   static void Shift(Entry& entry, size_t at, size_t by);

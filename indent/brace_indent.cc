@@ -63,7 +63,7 @@ void PassCommaAndLabelLines(BufferOffset brace) {
   while (CharBeforeCursor() == ':' && brace < HostGetPosition()) {
     HostLineStart();
     SkipChars(Forward, Blanks);
-    if (LookingAt(Forward, "case")) break;
+    if (LookingAtText("case")) break;
     BackwardToNonComment(brace);
     remembered = HostGetPosition();
   }

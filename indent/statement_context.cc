@@ -24,7 +24,6 @@ constexpr const char* DoKeyword = "do[^A-Za-z0-9_$]";
 constexpr const char* WhileKeyword = "while";
 constexpr const char* ElseKeyword = "else[^A-Za-z0-9$_]";
 constexpr const char* IfKeyword = "if[^A-Za-z0-9$_]";
-constexpr const char* CommentOpener = "/\\*";
 
 int16_t CharBeforeCursor() {
   return CharAt(HostGetPosition() - 1);
@@ -118,7 +117,7 @@ int16_t CommentIndentation() {
   HostLineStart();
   SkipChars(Forward, Blanks);
   int32_t column = HostGetColumn() - 1;
-  if (LookingAt(Forward, CommentOpener)) ++column;
+  if (LookingAtText("/*")) ++column;
   return static_cast<int16_t>(column);
 }
 

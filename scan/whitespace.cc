@@ -77,7 +77,7 @@ void Walk(BufferOffset limit, Steps* steps) {
     const BufferOffset codeEnd = HostGetPosition();
     if (codeEnd >= limit + 2) {
       HostCharLeft(2);
-      if (LookingAt(1, "\\*/")) {
+      if (LookingAtText("*/")) {
         // Without an opener the walk goes no further than the limit.
         if (!SearchLiteral(-1, "/*")) HostSetPosition(limit);
         continue;
@@ -87,7 +87,7 @@ void Walk(BufferOffset limit, Steps* steps) {
     if (codeEnd <= limit) return;
     HostLineStart();
     SkipChars(1, LineBlankSet);
-    if (HostGetChar() == '#' || LookingAt(1, "//")) {
+    if (HostGetChar() == '#' || LookingAtText("//")) {
       HostSetPosition(codeEnd);
       HostLineStart();
       continue;
