@@ -168,7 +168,7 @@ int32_t NewStatementIndent(BufferOffset lineStart, BufferOffset brace) {
 
 }  // namespace
 
-int16_t CalculateBraceIndent(BufferOffset lineStart, BufferOffset brace) {
+int32_t CalculateBraceIndent(BufferOffset lineStart, BufferOffset brace) {
   HostSetPosition(lineStart);
   BackwardToNonComment(brace);
   PassCommaAndLabelLines(brace);
@@ -180,7 +180,7 @@ int16_t CalculateBraceIndent(BufferOffset lineStart, BufferOffset brace) {
       !closesBlock && statementEnd > 0 && !InSet(CharAt(statementEnd - 1), StatementEnders);
   const int32_t column = continued ? ContinuedIndent(lineStart, statementEnd, brace)
                                    : NewStatementIndent(lineStart, brace);
-  return static_cast<int16_t>(column);
+  return column;
 }
 
 }  // namespace ornix

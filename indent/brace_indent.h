@@ -15,6 +15,6 @@ namespace ornix {
 // the block's first statement or by the line that holds the brace. The
 // result is negative only when the settings make a sum negative. Moves the
 // cursor freely; the caller restores it.
-int16_t CalculateBraceIndent(BufferOffset lineStart, BufferOffset brace);
+int32_t CalculateBraceIndent(BufferOffset lineStart, BufferOffset brace);
 
 }  // namespace ornix

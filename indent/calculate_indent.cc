@@ -31,14 +31,14 @@ constexpr const char* CodeLineStart = "^[^ \f\t\n#]";
 // nor "=" up to an open parenthesis (an initialised variable is no head).
 constexpr const char* FunctionHead = "[A-Za-z0-9$_]+[^\"\n=]*\\(";
 
-int16_t CursorIndentColumn() {
-  return static_cast<int16_t>(HostGetColumn() - 1);
+int32_t CursorIndentColumn() {
+  return HostGetColumn() - 1;
 }
 
 // The column of the "//" on the line above when that line holds nothing
 // else; -1 when it does not (or there is no line above). Leaves the cursor
 // at lineStart when it gives -1.
-int16_t LineCommentAbove(BufferOffset lineStart) {
+int32_t LineCommentAbove(BufferOffset lineStart) {
   if (HostLineUp(1)) {
     HostLineEnd();
     HostLineStart();
@@ -80,7 +80,7 @@ int16_t TopLevelIndent(BufferOffset lineStart, BufferOffset functionStart) {
 
 }  // namespace
 
-int16_t CalculateIndent(IndentContext* context) {
+int32_t CalculateIndent(IndentContext* context) {
   SavedPosition saved;
   IndentContext fresh;
   if (context == nullptr) context = &fresh;
@@ -89,7 +89,7 @@ int16_t CalculateIndent(IndentContext* context) {
   const BufferOffset lineStart = HostGetPosition();
 
   if (indentSettings.LineCommentAlign != 0) {
-    const int16_t commentColumn = LineCommentAbove(lineStart);
+    const int32_t commentColumn = LineCommentAbove(lineStart);
     if (commentColumn >= 0) return commentColumn;
   }
   if (lineStart <= 0) return 0;

@@ -10,9 +10,9 @@ namespace ornix {
 
 // The line begins inside a string or character literal: leave its
 // indentation alone.
-constexpr int16_t InLiteralIndent = -1;
+constexpr int32_t InLiteralIndent = -1;
 // The line begins inside a comment: place it with CommentIndentation.
-constexpr int16_t InCommentIndent = -2;
+constexpr int32_t InCommentIndent = -2;
 
 // Returns the 0-based column for the cursor's line, or InLiteralIndent or
 // InCommentIndent; other negative values only when the settings make a sum
@@ -20,6 +20,6 @@ constexpr int16_t InCommentIndent = -2;
 // parse state (innermostOpen is -1 when a rule decides before the parse)
 // and finds and stores functionStart when it is NoOffset. The cursor is
 // unchanged.
-int16_t CalculateIndent(IndentContext* context);
+int32_t CalculateIndent(IndentContext* context);
 
 }  // namespace ornix

@@ -82,7 +82,7 @@ void KeepDistanceFromLineEnd(BufferOffset distance) {
 
 }  // namespace
 
-int16_t IndentLine(IndentContext* context) {
+int32_t IndentLine(IndentContext* context) {
   IndentContext fresh;
   if (context == nullptr) context = &fresh;
   const bool wasEmpty = LineIsEmpty() != 0;
@@ -92,7 +92,7 @@ int16_t IndentLine(IndentContext* context) {
     HostCharLeft(1);
   }
   const BufferOffset distance = LineEndOffset() - HostGetPosition();
-  const int16_t computed = CalculateIndent(context);
+  const int32_t computed = CalculateIndent(context);
   HostLineStart();
 
   if (computed == InLiteralIndent) {
@@ -103,7 +103,7 @@ int16_t IndentLine(IndentContext* context) {
     const int32_t column = CurrentIndentation();
     SkipChars(Forward, Blanks);
     KeepDistanceFromLineEnd(distance);
-    return static_cast<int16_t>(column);
+    return column;
   }
 
   int32_t column;
@@ -134,10 +134,10 @@ int16_t IndentLine(IndentContext* context) {
   if (HostGetColumn() - 1 != column) IndentToColumn(column);
 
   KeepDistanceFromLineEnd(distance);
-  return static_cast<int16_t>(column);
+  return column;
 }
 
-int16_t IndentCurrentLine() {
+int32_t IndentCurrentLine() {
   IndentContext context;
   context.functionStart = NoOffset;
   return IndentLine(&context);

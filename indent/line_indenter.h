@@ -18,9 +18,9 @@ namespace ornix {
 // distance from the line end, but never ends inside the indentation.
 // context is shared by the lines of one function, so that its
 // functionStart is found once; null stands for a fresh one.
-int16_t IndentLine(IndentContext* context);
+int32_t IndentLine(IndentContext* context);
 
 // IndentLine with a fresh context.
-int16_t IndentCurrentLine();
+int32_t IndentCurrentLine();
 
 }  // namespace ornix

@@ -109,7 +109,7 @@ void FindMatchingIf(BufferOffset limit) {
   }
 }
 
-int16_t CommentIndentation() {
+int32_t CommentIndentation() {
   SavedPosition saved;
   HostLineStart();
   if (HostGetPosition() <= 0) return 0;
@@ -118,7 +118,7 @@ int16_t CommentIndentation() {
   SkipChars(Forward, Blanks);
   int32_t column = HostGetColumn() - 1;
   if (LookingAtText("/*")) ++column;
-  return static_cast<int16_t>(column);
+  return column;
 }
 
 }  // namespace ornix

@@ -32,6 +32,6 @@ void FindMatchingIf(BufferOffset limit);
 // non-blank line above, one more when that line begins with "/*" so that
 // the comment's inner lines line up with its star. 0 on the buffer's first
 // line. The cursor is unchanged.
-int16_t CommentIndentation();
+int32_t CommentIndentation();
 
 }  // namespace ornix

@@ -11,6 +11,10 @@ packages=(
   tmux neovim nodejs time
 )
 
+# Debian's nodejs comes without npm (the protocol peer's packages need it);
+# other builds of nodejs carry their own and conflict with Debian's npm.
+command -v npm > /dev/null 2>&1 || packages+=(npm)
+
 if [ "${1:-}" = "--with-kernel" ]; then
   packages+=(linux-source-6.1 xz-utils vim-nox)
 fi

@@ -105,5 +105,42 @@ TEST_F(Search, LookingAtKeepsFrontAndCursorAfter) {
   EXPECT_EQ(LastMatch.length, 8);
 }
 
+// LookingAtText answers as a forward LookingAt on the same text does, and
+// leaves the cursor and LastMatch alone.
+TEST_F(Search, LookingAtTextAgreesWithLookingAt) {
+  struct Case {
+    const char* name;
+    const char* text;
+    const char* wanted;
+    int16_t expected;
+  } cases[] = {
+      {"at the text", "x\n@// c", "//", 1},
+      {"one character short", "x @/", "//", 0},
+      {"the first character only", "@/ /", "//", 0},
+      {"only later", "@a // b", "//", 0},
+      {"at the end", "abc@", "*/", 0},
+      {"a star closer", "a @*/", "*/", 1},
+      {"a keyword", "{\n    @case 1:", "case", 1},
+      {"a longer word", "@cas", "case", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Load(c.text);
+    std::string pattern;
+    for (const char* wanted = c.wanted; *wanted != '\0'; ++wanted) {
+      if (*wanted == '*') pattern += '\\';
+      pattern += *wanted;
+    }
+    const BufferOffset before = Cursor();
+    ASSERT_EQ(LookingAt(1, pattern.c_str()), c.expected);
+    const LastMatchRecord record = LastMatch;
+    EXPECT_EQ(LookingAtText(c.wanted), c.expected);
+    EXPECT_EQ(Cursor(), before);
+    EXPECT_EQ(LastMatch.front, record.front);
+    EXPECT_EQ(LastMatch.length, record.length);
+    EXPECT_EQ(editor.SavedDepth(), 0u);
+  }
+}
+
 }  // namespace
 }  // namespace ornix

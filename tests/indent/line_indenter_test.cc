@@ -17,7 +17,7 @@ struct LineCase {
   const char* name;
   const char* text;                            // '@' marks the cursor
   const char* expected;                        // the text afterwards, '@' where the cursor ends
-  int16_t column;                              // what IndentLine returns
+  int32_t column;                              // what IndentLine returns
   int16_t IndentSettings::*setting = nullptr;  // one setting changed from the defaults
   int16_t value = 0;
 };
@@ -107,6 +107,21 @@ TEST_F(IndentLineTest, NegativeColumnIsWrittenAsZero) {
       // CommentIndentation gives 1, the top-level brace correction takes
       // BraceOffset off it.
       {"a brace in a top-level comment", "/*\n   @{\n*/", "/*\n@{\n*/", 0},
+  });
+}
+
+TEST_F(IndentLineTest, ColumnsPast16BitsDoNotWrap) {
+  // An argument lined up after an open parenthesis at column 32,777, and a
+  // line comment above at column 40,002.
+  const std::string head = "int f(void)\n{\n  " + std::string(32770, 'y') + " = g(a,\n";
+  const std::string aligned = std::string(32777 / 8, '\t') + std::string(32777 % 8, ' ');
+  const std::string comment = std::string(40002, ' ') + "// c\n";
+  const std::string commented = std::string(40002 / 8, '\t') + std::string(40002 % 8, ' ');
+  Expect({
+      {"after a parenthesis", (head + "@b);\n}").c_str(), (head + aligned + "@b);\n}").c_str(),
+       32777},
+      {"below a line comment", ("f()\n{\n" + comment + "@x;\n}").c_str(),
+       ("f()\n{\n" + comment + commented + "@x;\n}").c_str(), 40002},
   });
 }
 
