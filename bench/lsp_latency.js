@@ -1,7 +1,10 @@
 // The time ornix lsp takes to answer a Return typed at the end of a
 // 5,000-line function, from the request leaving the peer to its answer
-// arriving. Run by hand, after building the ornix program and installing
-// the peer's packages (npm ci in tests/lsp):
+// arriving. Two peers take turns in one run: vscode-languageserver-protocol
+// (what editors built on it see) and a bare one that writes and reads the
+// Content-Length frames itself (the server and the pipe, with little of
+// the peer's own time). Run by hand, after building the ornix program and
+// installing the peer's packages (npm ci in tests/lsp):
 //
 //   node bench/lsp_latency.js build/ornix [ROUNDS]
 'use strict';
@@ -12,6 +15,7 @@ const rpc = require(path.join(__dirname, '../tests/lsp/node_modules/vscode-langu
 
 const FunctionLines = 5000;
 const WarmUpRounds = 200;
+const Turns = 3;
 const ornix = process.argv[2];
 const rounds = Number(process.argv[3] || 1000);
 if (!ornix) {
@@ -33,48 +37,115 @@ function percentile(sorted, p) {
   return sorted[Math.min(sorted.length - 1, Math.floor((p / 100) * sorted.length))];
 }
 
-async function main() {
+// A peer over vscode-languageserver-protocol.
+function libraryPeer() {
   const child = spawn(ornix, ['lsp'], { stdio: ['pipe', 'pipe', 'inherit'] });
   const connection = rpc.createProtocolConnection(
     new rpc.StreamMessageReader(child.stdout), new rpc.StreamMessageWriter(child.stdin));
   connection.listen();
-  await connection.sendRequest('initialize', { processId: process.pid, rootUri: null, capabilities: {} });
-  connection.sendNotification('initialized', {});
+  return {
+    request: (method, params) => connection.sendRequest(method, params),
+    notify: (method, params) => connection.sendNotification(method, params),
+  };
+}
+
+// A peer that frames the messages itself.
+function barePeer() {
+  const child = spawn(ornix, ['lsp'], { stdio: ['pipe', 'pipe', 'inherit'] });
+  const waiting = new Map();
+  let nextId = 1;
+  let input = Buffer.alloc(0);
+  child.stdout.on('data', (chunk) => {
+    input = Buffer.concat([input, chunk]);
+    for (;;) {
+      const headerEnd = input.indexOf('\r\n\r\n');
+      if (headerEnd < 0) return;
+      const length = Number(/Content-Length: *(\d+)/i.exec(input.subarray(0, headerEnd).toString())[1]);
+      if (input.length < headerEnd + 4 + length) return;
+      const message = JSON.parse(input.subarray(headerEnd + 4, headerEnd + 4 + length).toString());
+      input = input.subarray(headerEnd + 4 + length);
+      const done = waiting.get(message.id);
+      if (done) {
+        waiting.delete(message.id);
+        done(message.result);
+      }
+    }
+  });
+  const send = (message) => {
+    const body = Buffer.from(JSON.stringify({ jsonrpc: '2.0', ...message }));
+    child.stdin.write(Buffer.concat([Buffer.from(`Content-Length: ${body.length}\r\n\r\n`), body]));
+  };
+  return {
+    request: (method, params) => new Promise((resolve) => {
+      const id = nextId++;
+      waiting.set(id, resolve);
+      send({ id, method, params });
+    }),
+    notify: (method, params) => send({ method, params }),
+  };
+}
+
+async function open(peer) {
+  await peer.request('initialize', { processId: process.pid, rootUri: null, capabilities: {} });
+  peer.notify('initialized', {});
   const lines = sample();
   const uri = 'file:///bench/big.c';
-  connection.sendNotification('textDocument/didOpen', {
+  peer.notify('textDocument/didOpen', {
     textDocument: { uri, languageId: 'c', version: 1, text: lines.join('\n') },
   });
   const line = lines.indexOf('    return total;');
-  const end = { line, character: lines[line].length };
-  let version = 1;
-  const times = [];
-  for (let round = 0; round < WarmUpRounds + rounds; round++) {
-    // The client inserts the line break, then asks; afterwards the text is
-    // put back so that every round sees the same function.
-    connection.sendNotification('textDocument/didChange', {
-      textDocument: { uri, version: ++version },
+  return { peer, uri, line, end: { line, character: lines[line].length }, version: 1 };
+}
+
+// Times `count` Returns; each is taken back afterwards, so that every
+// round sees the same function.
+async function returns(session, count, times) {
+  const { peer, uri, line, end } = session;
+  for (let round = 0; round < count; round++) {
+    peer.notify('textDocument/didChange', {
+      textDocument: { uri, version: ++session.version },
       contentChanges: [{ range: { start: end, end }, text: '\n' }],
     });
     const start = process.hrtime.bigint();
-    const edits = await connection.sendRequest('textDocument/onTypeFormatting', {
+    const edits = await peer.request('textDocument/onTypeFormatting', {
       textDocument: { uri }, position: { line: line + 1, character: 0 }, ch: '\n',
       options: { tabSize: 8, insertSpaces: false },
     });
     const elapsed = Number(process.hrtime.bigint() - start) / 1e6;
-    if (round === 0 && edits.length === 0) throw new Error('the Return was not formatted');
-    if (round >= WarmUpRounds) times.push(elapsed);
-    connection.sendNotification('textDocument/didChange', {
-      textDocument: { uri, version: ++version },
+    if (edits.length === 0) throw new Error('the Return was not formatted');
+    if (times) times.push(elapsed);
+    peer.notify('textDocument/didChange', {
+      textDocument: { uri, version: ++session.version },
       contentChanges: [{ range: { start: end, end: { line: line + 1, character: 0 } }, text: '' }],
     });
   }
-  times.sort((a, b) => a - b);
-  console.log(`Return at the end of a ${FunctionLines}-line function, ${rounds} rounds:`);
-  console.log(`  median ${percentile(times, 50).toFixed(3)} ms, 99th percentile ${percentile(times, 99).toFixed(3)} ms, ` +
-    `max ${times[times.length - 1].toFixed(3)} ms`);
-  await connection.sendRequest('shutdown');
-  connection.sendNotification('exit');
+}
+
+async function main() {
+  const peers = { 'vscode-languageserver-protocol': libraryPeer(), 'bare framing': barePeer() };
+  const sessions = {};
+  const times = {};
+  for (const [name, peer] of Object.entries(peers)) {
+    sessions[name] = await open(peer);
+    await returns(sessions[name], WarmUpRounds, null);
+    times[name] = [];
+  }
+  // The peers take turns, so that a busy moment weighs on both.
+  for (let turn = 0; turn < Turns; turn++) {
+    for (const name of Object.keys(peers)) {
+      await returns(sessions[name], Math.ceil(rounds / Turns), times[name]);
+    }
+  }
+  console.log(`Return at the end of a ${FunctionLines}-line function, ${rounds} rounds per peer:`);
+  for (const [name, list] of Object.entries(times)) {
+    list.sort((a, b) => a - b);
+    console.log(`  ${name.padEnd(31)} median ${percentile(list, 50).toFixed(3)} ms, ` +
+      `99th percentile ${percentile(list, 99).toFixed(3)} ms, max ${list[list.length - 1].toFixed(3)} ms`);
+  }
+  for (const { peer } of Object.values(sessions)) {
+    await peer.request('shutdown');
+    peer.notify('exit');
+  }
 }
 
 main().catch((error) => {

@@ -1,6 +1,7 @@
 #include "editor/search_memo.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace ornix::editor {
 namespace {
@@ -32,14 +33,20 @@ size_t LowestReader(const GapBuffer& text, size_t at, int lineBreaks) {
   return before + 1;
 }
 
+// Whether the NUL-terminated text is known, read once: most searches
+// repeat a pattern, and its length is not needed to tell.
+bool SameText(const std::string& known, const char* text) {
+  return std::strcmp(known.c_str(), text) == 0;
+}
+
 bool AtLineStart(const GapBuffer& text, size_t at) {
   return at == 0 || text.At(at - 1) == LineBreak;
 }
 
 }  // namespace
 
-std::optional<SearchMatch> SearchMemo::Forward(GapBuffer& text, size_t from,
-                                               std::string_view pattern, bool regular) {
+std::optional<SearchMatch> SearchMemo::Forward(GapBuffer& text, size_t from, const char* pattern,
+                                               bool regular) {
   const int slot = PatternOf(pattern, regular);
   if (slot == NoPattern) return std::nullopt;  // a malformed expression finds nothing
   if (!patterns_[slot].reach.bounded) return Find(text, slot, from, Everywhere);
@@ -81,25 +88,26 @@ std::optional<SearchMatch> SearchMemo::Forward(GapBuffer& text, size_t from,
   return match;
 }
 
-int SearchMemo::PatternOf(std::string_view pattern, bool regular) {
+int SearchMemo::PatternOf(const char* pattern, bool regular) {
   // The address alone is no key: a caller may build patterns in one
   // buffer (the same address, another text).
   int slot = NoPattern;
   if (lastPattern_ != NoPattern) {
     const Pattern& last = patterns_[lastPattern_];
-    if (last.used && last.address == pattern.data() && last.regular == regular &&
-        last.text == pattern)
+    if (last.used && last.address == pattern && last.regular == regular &&
+        SameText(last.text, pattern))
       slot = lastPattern_;
   }
   for (size_t i = 0; i < MaxPatterns && slot == NoPattern; ++i) {
     const Pattern& known = patterns_[i];
-    if (known.used && known.address == pattern.data() && known.regular == regular &&
-        known.text == pattern)
+    if (known.used && known.address == pattern && known.regular == regular &&
+        SameText(known.text, pattern))
       slot = static_cast<int>(i);
   }
   for (size_t i = 0; i < MaxPatterns && slot == NoPattern; ++i) {
     const Pattern& known = patterns_[i];
-    if (known.used && known.regular == regular && known.text == pattern) slot = static_cast<int>(i);
+    if (known.used && known.regular == regular && SameText(known.text, pattern))
+      slot = static_cast<int>(i);
   }
   if (slot == NoPattern) {
     std::optional<PatternReach> reach = ReachOf(pattern, regular);
@@ -116,7 +124,7 @@ int SearchMemo::PatternOf(std::string_view pattern, bool regular) {
     oldest->regular = regular;
     oldest->reach = *reach;
   }
-  patterns_[slot].address = pattern.data();
+  patterns_[slot].address = pattern;
   patterns_[slot].lastUse = ++uses_;
   lastPattern_ = slot;
   return slot;

@@ -30,7 +30,7 @@ class SearchMemo {
  public:
   // The first match that begins at or after from (absolute offsets), as
   // FindMatchForward over the text from `from` gives it.
-  std::optional<SearchMatch> Forward(GapBuffer& text, size_t from, std::string_view pattern,
+  std::optional<SearchMatch> Forward(GapBuffer& text, size_t from, const char* pattern,
                                      bool regular);
 
   // Called before the text changes: count bytes go in before offset at, or
@@ -90,7 +90,7 @@ class SearchMemo {
   };
 
   // The slot of pattern, made when new; NoPattern when it is malformed.
-  int PatternOf(std::string_view pattern, bool regular);
+  int PatternOf(const char* pattern, bool regular);
   // An entry to hold a new answer for the pattern; never spare.
   Entry* Room(int pattern, const Entry* spare);
   // Takes the entry away from its pattern.
