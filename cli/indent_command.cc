@@ -52,15 +52,22 @@ FileResult ProcessFile(const std::string& path, const Job& job) {
     result.failed = true;
     return result;
   }
-  editor::Editor editor(source.text);
-  editor.tabSize = job.tabSize;
-  ReindentLines(editor, job.indent, job.ranges, job.wholeBuffer);
-  std::string indented = editor.Text();
-  result.changed = indented != source.text;
+  // At most the editor's text and one copy live at a time beside what is
+  // read: the original goes once it is known whether anything changed,
+  // unless a diff needs it, and the editor goes before the result is made.
+  std::string indented;
+  {
+    editor::Editor editor(source.text);
+    editor.tabSize = job.tabSize;
+    ReindentLines(editor, job.indent, job.ranges, job.wholeBuffer);
+    result.changed = !editor.HoldsText(source.text);
+    if (job.mode != Mode::Diff) std::string().swap(source.text);
+    if (result.changed || job.mode == Mode::Print) indented = editor.Text();
+  }
   std::string name = path == "-" ? "<stdin>" : path;
   switch (job.mode) {
     case Mode::Print:
-      result.out = DiskText(indented, source.crlf);
+      result.out = DiskText(std::move(indented), source.crlf);
       break;
     case Mode::Check:
       if (result.changed) result.out = name + "\n";
@@ -71,7 +78,8 @@ FileResult ProcessFile(const std::string& path, const Job& job) {
             UnifiedDiff(name, DiskText(source.text, source.crlf), DiskText(indented, source.crlf));
       break;
     case Mode::InPlace:
-      if (result.changed && !ReplaceFileAtomically(path, DiskText(indented, source.crlf), &error)) {
+      if (result.changed &&
+          !ReplaceFileAtomically(path, DiskText(std::move(indented), source.crlf), &error)) {
         result.err = "ornix: " + error + "\n";
         result.failed = true;
       }

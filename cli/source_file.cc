@@ -107,8 +107,8 @@ SourceFile FromDiskText(std::string raw) {
   return file;
 }
 
-std::string DiskText(std::string_view text, bool crlf) {
-  if (!crlf) return std::string(text);
+std::string DiskText(std::string text, bool crlf) {
+  if (!crlf) return text;
   std::string out;
   out.reserve(text.size() + text.size() / 16);
   for (char c : text) {

@@ -22,7 +22,7 @@ bool ReadSource(const std::string& path, SourceFile* file, std::string* error);
 SourceFile FromDiskText(std::string raw);
 
 // The text as it goes back to disk.
-std::string DiskText(std::string_view text, bool crlf);
+std::string DiskText(std::string text, bool crlf);
 
 // Replaces the file at path (following a symbolic link to its target, which
 // keeps the link) atomically: written beside the target under a unique name,

@@ -37,6 +37,8 @@ class Editor {
 
   // The text as the library sees it (line breaks are character 10).
   std::string Text() const;
+  // Whether the text is exactly text, without a copy of either.
+  bool HoldsText(std::string_view text) const { return text_.Equals(text); }
   BufferOffset Size() const;
   // 0 outside the text.
   int16_t At(BufferOffset offset) const;

@@ -1,7 +1,11 @@
 #include "editor/gap_buffer.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
+
+#include "editor/find_last.h"
 
 namespace ornix::editor {
 namespace {
@@ -12,8 +16,53 @@ constexpr size_t MinGapLength = 4096;
 
 }  // namespace
 
+ByteBlock::ByteBlock(size_t size) {
+  Grow(size);
+}
+
+ByteBlock::ByteBlock(const ByteBlock& other) {
+  Grow(other.size_);
+  if (size_ > 0) std::memcpy(bytes_, other.bytes_, size_);
+}
+
+ByteBlock& ByteBlock::operator=(const ByteBlock& other) {
+  if (this != &other) {
+    ByteBlock copy(other);
+    *this = std::move(copy);
+  }
+  return *this;
+}
+
+ByteBlock::ByteBlock(ByteBlock&& other) noexcept : bytes_(other.bytes_), size_(other.size_) {
+  other.bytes_ = nullptr;
+  other.size_ = 0;
+}
+
+ByteBlock& ByteBlock::operator=(ByteBlock&& other) noexcept {
+  if (this != &other) {
+    std::free(bytes_);
+    bytes_ = other.bytes_;
+    size_ = other.size_;
+    other.bytes_ = nullptr;
+    other.size_ = 0;
+  }
+  return *this;
+}
+
+ByteBlock::~ByteBlock() {
+  std::free(bytes_);
+}
+
+void ByteBlock::Grow(size_t size) {
+  if (size <= size_) return;
+  void* grown = std::realloc(bytes_, size);
+  if (grown == nullptr) throw std::bad_alloc();
+  bytes_ = static_cast<char*>(grown);
+  size_ = size;
+}
+
 GapBuffer::GapBuffer(std::string_view text) : data_(text.size() + MinGapLength) {
-  std::copy(text.begin(), text.end(), data_.begin());
+  std::copy(text.begin(), text.end(), data_.data());
   gapStart_ = text.size();
   gapEnd_ = data_.size();
 }
@@ -38,10 +87,10 @@ void GapBuffer::Reserve(size_t extra) {
   // logarithmic number of times.
   size_t size = Size();
   size_t gap = std::max({extra, MinGapLength, size / 2});
-  std::vector<char> grown(size + gap);
-  std::copy(data_.begin(), data_.begin() + gapStart_, grown.begin());
-  std::copy(data_.begin() + gapEnd_, data_.end(), grown.begin() + gapStart_ + gap);
-  data_.swap(grown);
+  const size_t tail = data_.size() - gapEnd_;
+  data_.Grow(size + gap);
+  // The text after the gap goes to the new end.
+  std::memmove(data_.data() + gapStart_ + gap, data_.data() + gapEnd_, tail);
   gapEnd_ = gapStart_ + gap;
 }
 
@@ -50,7 +99,7 @@ void GapBuffer::Insert(size_t offset, std::string_view text) {
   offset = std::min(offset, Size());
   MoveGap(offset);
   Reserve(text.size());
-  std::copy(text.begin(), text.end(), data_.begin() + gapStart_);
+  std::copy(text.begin(), text.end(), data_.data() + gapStart_);
   gapStart_ += text.size();
 }
 
@@ -61,6 +110,13 @@ size_t GapBuffer::Erase(size_t offset, size_t count) {
   MoveGap(offset);
   gapEnd_ += count;
   return count;
+}
+
+bool GapBuffer::Equals(std::string_view other) const {
+  if (other.size() != Size()) return false;
+  const std::string_view before(data_.data(), gapStart_);
+  const std::string_view after(data_.data() + gapEnd_, data_.size() - gapEnd_);
+  return other.substr(0, gapStart_) == before && other.substr(gapStart_) == after;
 }
 
 std::string GapBuffer::Copy(size_t begin, size_t end) const {
@@ -109,12 +165,12 @@ size_t GapBuffer::FindBackward(char byte, size_t before) const {
   before = std::min(before, Size());
   if (before > gapStart_) {
     const char* tail = data_.data() + GapLength();
-    const void* hit = memrchr(tail + gapStart_, byte, before - gapStart_);
+    const void* hit = FindLastByte(tail + gapStart_, before - gapStart_, byte);
     if (hit) return static_cast<const char*>(hit) - tail;
     before = gapStart_;
   }
   if (before == 0) return npos;
-  const void* hit = memrchr(data_.data(), byte, before);
+  const void* hit = FindLastByte(data_.data(), before, byte);
   return hit ? static_cast<size_t>(static_cast<const char*>(hit) - data_.data()) : npos;
 }
 

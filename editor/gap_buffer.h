@@ -8,9 +8,33 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace ornix::editor {
+
+// The gap buffer's storage: a block that grows by realloc, which remaps a
+// big block rather than copying it, so that growing never holds the old
+// and the new text at once.
+class ByteBlock {
+ public:
+  ByteBlock() = default;
+  explicit ByteBlock(size_t size);
+  ByteBlock(const ByteBlock& other);
+  ByteBlock& operator=(const ByteBlock& other);
+  ByteBlock(ByteBlock&& other) noexcept;
+  ByteBlock& operator=(ByteBlock&& other) noexcept;
+  ~ByteBlock();
+
+  char* data() { return bytes_; }
+  const char* data() const { return bytes_; }
+  size_t size() const { return size_; }
+  char operator[](size_t at) const { return bytes_[at]; }
+  // Grows to size bytes, keeping the first size() in place.
+  void Grow(size_t size);
+
+ private:
+  char* bytes_ = nullptr;
+  size_t size_ = 0;
+};
 
 class GapBuffer {
  public:
@@ -28,6 +52,8 @@ class GapBuffer {
   size_t Erase(size_t offset, size_t count);
 
   std::string Text() const { return Copy(0, Size()); }
+  // Whether the text is exactly other, compared in place.
+  bool Equals(std::string_view other) const;
   // The bytes begin..end (clamped to the text).
   std::string Copy(size_t begin, size_t end) const;
 
@@ -53,7 +79,7 @@ class GapBuffer {
   // Makes the gap hold at least extra bytes.
   void Reserve(size_t extra);
 
-  std::vector<char> data_;
+  ByteBlock data_;
   size_t gapStart_ = 0;
   size_t gapEnd_ = 0;
 };

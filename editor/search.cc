@@ -12,6 +12,8 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
+#include "editor/find_last.h"
+
 namespace ornix::editor {
 namespace {
 
@@ -416,7 +418,7 @@ size_t PreviousCandidate(const CompiledPattern& compiled, std::string_view text,
     for (;;) {
       size_t lineStart = start;
       if (start > 0 && text[start - 1] != '\n') {
-        const void* lineBreak = memrchr(text.data(), '\n', start);
+        const void* lineBreak = FindLastByte(text.data(), start, '\n');
         lineStart = lineBreak ? static_cast<const char*>(lineBreak) - text.data() + 1 : 0;
       }
       if (!compiled.lineStartBytes || lineStart >= text.size()) return lineStart;
@@ -428,7 +430,7 @@ size_t PreviousCandidate(const CompiledPattern& compiled, std::string_view text,
   if (compiled.firstUnit >= 0) {
     size_t end = std::min(start + 1, text.size());
     if (end == 0) return std::string_view::npos;
-    const void* hit = memrchr(text.data(), compiled.firstUnit, end);
+    const void* hit = FindLastByte(text.data(), end, compiled.firstUnit);
     return hit ? static_cast<size_t>(static_cast<const char*>(hit) - text.data())
                : std::string_view::npos;
   }

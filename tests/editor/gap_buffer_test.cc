@@ -43,6 +43,13 @@ TEST(GapBuffer, AgreesWithAPlainString) {
     ASSERT_EQ(buffer.Count('\n', probe, end),
               static_cast<size_t>(std::count(model.begin() + probe, model.begin() + end, '\n')));
     ASSERT_EQ(buffer.Copy(probe, end), model.substr(probe, end - probe));
+    ASSERT_TRUE(buffer.Equals(model));
+    ASSERT_FALSE(buffer.Equals(model + "x"));
+    if (probe < model.size()) {
+      std::string other = model;
+      other[probe] ^= 1;
+      ASSERT_FALSE(buffer.Equals(other));
+    }
     if (round % 2) {
       ASSERT_EQ(buffer.From(probe), std::string_view(model).substr(probe));
     } else {
@@ -50,6 +57,20 @@ TEST(GapBuffer, AgreesWithAPlainString) {
     }
   }
   EXPECT_EQ(buffer.Text(), model);
+}
+
+// A line break far behind, on either side of the gap, is still found.
+TEST(GapBuffer, FindBackwardReachesFarBack) {
+  const std::string text = "a\n" + std::string(20000, 'x');
+  for (size_t gap : {size_t{0}, size_t{1}, size_t{3}, size_t{9000}, text.size()}) {
+    SCOPED_TRACE(gap);
+    GapBuffer buffer(text);
+    buffer.Insert(gap, "y");  // the gap is left at gap
+    buffer.Erase(gap, 1);
+    EXPECT_EQ(buffer.FindBackward('\n', text.size()), 1u);
+    EXPECT_EQ(buffer.FindBackward('a', text.size()), 0u);
+    EXPECT_EQ(buffer.FindBackward('\n', 1), GapBuffer::npos);
+  }
 }
 
 TEST(GapBuffer, EmptyBufferReadsNothing) {

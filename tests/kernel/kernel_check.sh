@@ -31,6 +31,11 @@ out="$work/out"
 rm -rf "$out"
 mkdir -p "$out"
 
+# The list is made first: read from a process substitution, a loop this
+# long has seen bash wait for that substitution's end while it still
+# writes, and hang.
+find "$src/$subtree" \( -name '*.c' -o -name '*.h' \) -type f -print0 | sort -z > "$out/files"
+
 files=0 lines=0 changed_lines=0 passed=0 failed=0 not_fixed=0
 slow=()
 while IFS= read -r -d '' file; do
@@ -69,7 +74,7 @@ while IFS= read -r -d '' file; do
     continue
   fi
   passed=$((passed + 1))
-done < <(find "$src/$subtree" \( -name '*.c' -o -name '*.h' \) -type f -print0 | sort -z)
+done < "$out/files"
 
 echo "files: $files, lines: $lines, changed lines: $changed_lines, not a fixed point: $not_fixed"
 for s in "${slow[@]}"; do echo "over 10 s: $s"; done
