@@ -32,12 +32,11 @@ expect_sound() {
   expect_same_file "$1: only leading blanks change" <(text_of "$3") <(text_of "$2")
 }
 
-# Under a sanitizer every backward search is checked over all the text
-# before it, so a run's time grows with the square of the file's size: there
-# the big file shrinks so that its run still ends inside the time limit.
+# A sanitizer build runs some ten times slower: there the big file shrinks
+# so that its run still ends well inside the time limit.
 big_mb=${ORNIX_TEST_BIG_MB:-100}
 if [ -z "${ORNIX_TEST_BIG_MB:-}" ] && ldd "$ornix" 2> /dev/null | grep -q libasan; then
-  big_mb=2
+  big_mb=20
   echo "note: sanitizer build, the big file is $big_mb MB"
 fi
 
