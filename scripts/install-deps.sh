@@ -8,7 +8,7 @@ packages=(
   libpcre2-dev nlohmann-json3-dev libcli11-dev libncurses-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang clang-format libclang-rt-14-dev
-  tmux neovim nodejs time
+  tmux neovim nodejs time patch git
 )
 
 # Debian's nodejs comes without npm (the protocol peer's packages need it);

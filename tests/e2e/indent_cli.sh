@@ -32,6 +32,10 @@ expect_eq "diff" "$out" '--- a/a.c
 cp "$work/a.c" "$work/p.c"
 (cd "$work" && "$ornix" indent --diff p.c > p.diff; patch -s -p1 < p.diff)
 expect_eq "patch takes the diff" "$(cat "$work/p.c")" "$("$ornix" indent "$work/a.c")"
+mkdir "$work/g"; cp "$work/a.c" "$work/g/p.c"; cp "$source_dir/samples/sample.c" "$work/g/s.c"
+(cd "$work/g" && "$ornix" indent --diff p.c s.c > both.diff; git apply both.diff)
+expect_eq "git apply takes the diff" "$(cat "$work/g/p.c")" "$("$ornix" indent "$work/a.c")"
+expect_eq "git apply, several hunks" "$(cat "$work/g/s.c")" "$("$ornix" indent "$source_dir/samples/sample.c")"
 
 printf 'f()\n{\na;\nb;\nc;\n}\n' > "$work/lines.c"
 expect_eq "lines" "$("$ornix" indent --lines 3:4 "$work/lines.c")" "$(printf 'f()\n{\n    a;\n    b;\nc;\n}')"
