@@ -14,21 +14,12 @@ set -u
 ornix=${1:?usage: jobs.sh ORNIX [WORK_DIR]}
 work=${2:-${TMPDIR:-/tmp}/ornix-jobs}
 subdir=${BENCH_SUBDIR:-}
-tarball=/usr/src/linux-source-6.1.tar.xz
 top=linux-source-6.1
+bench_name=jobs
+. "$(dirname "$0")/lib.bash"
 
-fail() {
-  echo "jobs: $*" >&2
-  exit 2
-}
-
-[ -x "$ornix" ] || fail "'$ornix' is not an executable"
-ornix=$(cd "$(dirname "$ornix")" && pwd)/$(basename "$ornix")
-if [ ! -f "$tarball" ]; then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo=sudo
-  $sudo apt-get install -y linux-source-6.1 || fail "cannot install linux-source-6.1"
-fi
+ornix=$(program_path "$ornix") || exit 2
+need_kernel_source
 
 # Every .c and .h of the tree, unpacked once per work folder.
 mkdir -p "$work" || fail "cannot make '$work'"

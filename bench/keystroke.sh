@@ -19,11 +19,10 @@ vim_runs=${BENCH_VIM_RUNS:-100}
 # Lines of the generated file above the body's first line.
 head_lines=14
 
-fail() {
-  echo "keystroke: $*" >&2
-  exit 2
-}
-[ -x "$bench" ] || fail "'$bench' is not an executable"
+bench_name=keystroke
+. "$(dirname "$0")/lib.bash"
+
+bench=$(program_path "$bench") || exit 2
 command -v vim > /dev/null || fail "vim is not installed"
 mkdir -p "$work"
 rm -f "$work"/keystroke_*.c "$work"/times

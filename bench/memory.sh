@@ -15,13 +15,10 @@ megabytes=${BENCH_MB:-100}
 work=${BENCH_WORK_DIR:-${TMPDIR:-/tmp}/ornix-memory}
 gnu_time=/usr/bin/time
 
-fail() {
-  echo "memory: $*" >&2
-  exit 2
-}
+bench_name=memory
+. "$(dirname "$0")/lib.bash"
 
-[ -x "$ornix" ] || fail "'$ornix' is not an executable"
-ornix=$(cd "$(dirname "$ornix")" && pwd)/$(basename "$ornix")
+ornix=$(program_path "$ornix") || exit 2
 [ -x "$gnu_time" ] || fail "GNU time is not installed (Debian package 'time')"
 mkdir -p "$work" || fail "cannot make '$work'"
 export XDG_CONFIG_HOME="$work/config"

@@ -17,21 +17,12 @@ work=${2:-${TMPDIR:-/tmp}/ornix-bench}
 sets=${BENCH_SETS:-kernel largest}
 run_vim=${BENCH_VIM:-1}
 vim_limit=${BENCH_VIM_LIMIT:-1200}
-tarball=/usr/src/linux-source-6.1.tar.xz
 largest_count=20
+bench_name=whole_file
+. "$(dirname "$0")/lib.bash"
 
-fail() {
-  echo "whole_file: $*" >&2
-  exit 2
-}
-
-[ -x "$ornix" ] || fail "'$ornix' is not an executable"
-ornix=$(cd "$(dirname "$ornix")" && pwd)/$(basename "$ornix")
-if [ ! -f "$tarball" ]; then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo=sudo
-  $sudo apt-get install -y linux-source-6.1 || fail "cannot install linux-source-6.1"
-fi
+ornix=$(program_path "$ornix") || exit 2
+need_kernel_source
 if [ "$run_vim" = 1 ] && ! command -v vim > /dev/null; then
   fail "vim is not installed (BENCH_VIM=0 times ornix alone)"
 fi

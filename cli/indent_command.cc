@@ -37,8 +37,7 @@ struct FileResult {
 
 struct Job {
   Mode mode;
-  Module::Entry indent;
-  Module::LinesEntry wholeBuffer;
+  Module::LinesEntry reindentLines;
   int tabSize;
   std::vector<LineRange> ranges;
 };
@@ -59,7 +58,7 @@ FileResult ProcessFile(const std::string& path, const Job& job) {
   {
     editor::Editor editor(source.text);
     editor.tabSize = job.tabSize;
-    ReindentLines(editor, job.indent, job.ranges, job.wholeBuffer);
+    ReindentLines(editor, job.reindentLines, job.ranges);
     result.changed = !editor.HoldsText(source.text);
     if (job.mode != Mode::Diff) std::string().swap(source.text);
     if (result.changed || job.mode == Mode::Print) indented = editor.Text();
@@ -311,7 +310,7 @@ int RunIndent(int argc, char** argv) {
   } catch (const CLI::ParseError& parseError) {
     return Fail(std::string("indent: ") + parseError.what());
   }
-  Job job{Mode::Print, nullptr, nullptr, 0, {}};
+  Job job{Mode::Print, nullptr, 0, {}};
   if (inPlace) job.mode = Mode::InPlace;
   if (check) job.mode = Mode::Check;
   if (diff) job.mode = Mode::Diff;
@@ -348,9 +347,8 @@ int RunIndent(int argc, char** argv) {
   std::string error;
   auto module = Module::Load(registrar, &error);
   if (!module) return Fail(error);
-  job.indent = module->Find(ReindentCommand);
-  if (job.indent == nullptr) return Fail(std::string("the module serves no ") + ReindentCommand);
-  job.wholeBuffer = module->FindReindentLines();
+  job.reindentLines = module->FindReindentLines();
+  if (job.reindentLines == nullptr) return Fail("the module serves no OrnixReindentLines");
   job.tabSize = module->ReadTabSize();
 
   int workers = std::min<int>(jobs, static_cast<int>(targets.size()));

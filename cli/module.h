@@ -30,7 +30,7 @@ class Module {
   // ("ORX_DoCIndent" or "orx_docindent"); nullptr when the name was not
   // registered or the module exports no such entry point.
   Entry Find(std::string_view name) const;
-  // The module's whole-buffer re-indent (OrnixReindentLines); nullptr when
+  // The module's re-indent of many lines (OrnixReindentLines); nullptr when
   // it exports none.
   LinesEntry FindReindentLines() const;
   // The registered prototypes, in registration order.

@@ -79,6 +79,29 @@ bool TranslateClass(std::string_view pattern, size_t& at, std::string& out, Byte
   return true;
 }
 
+// Reads the one-byte item at pattern[at] (an escaped byte, a class, a dot or
+// a literal byte) into item, the bytes it matches, and moves at past it;
+// false when it is malformed.
+bool ReadByteItem(std::string_view pattern, size_t& at, ByteSet& item) {
+  const auto c = static_cast<unsigned char>(pattern[at]);
+  if (c == '\\') {
+    if (at + 1 >= pattern.size()) return false;
+    item.set(static_cast<unsigned char>(pattern[at + 1]));
+    at += 2;
+  } else if (c == '[') {
+    std::string unused;
+    if (!TranslateClass(pattern, at, unused, item)) return false;
+  } else if (c == '.') {
+    item.set();
+    item.reset(static_cast<unsigned char>(LineBreak));
+    ++at;
+  } else {
+    item.set(c);
+    ++at;
+  }
+  return true;
+}
+
 // A pattern whose branches are runs of single-byte items (literals, classes,
 // dots), with no repeat and no alternation inside a group: '[{}()]|/\*|//'
 // or '#|(*.\*/)'. Such a pattern is matched here without PCRE: at a start the
@@ -111,27 +134,6 @@ std::optional<SimplePattern> SimpleFormOf(std::string_view pattern) {
     const auto c = static_cast<unsigned char>(pattern[at]);
     ByteSet item;
     switch (c) {
-      case '*':
-      case '+':
-        if (repeatable) return std::nullopt;
-        item.set(c);
-        ++at;
-        break;
-      case '\\':
-        if (at + 1 >= pattern.size()) return std::nullopt;
-        item.set(static_cast<unsigned char>(pattern[at + 1]));
-        at += 2;
-        break;
-      case '[': {
-        std::string unused;
-        if (!TranslateClass(pattern, at, unused, item)) return std::nullopt;
-        break;
-      }
-      case '.':
-        item.set();
-        item.reset(static_cast<unsigned char>(LineBreak));
-        ++at;
-        break;
       case '^':
         if (depth > 0 || branch.atLineStart || !branch.items.empty()) return std::nullopt;
         branch.atLineStart = true;
@@ -158,8 +160,9 @@ std::optional<SimplePattern> SimpleFormOf(std::string_view pattern) {
         repeatable = false;
         continue;
       default:
-        item.set(c);
-        ++at;
+        // A star or plus with nothing to repeat is a literal.
+        if ((c == '*' || c == '+') && repeatable) return std::nullopt;
+        if (!ReadByteItem(pattern, at, item)) return std::nullopt;
         break;
     }
     branch.items.push_back(item);
@@ -214,25 +217,10 @@ std::optional<ByteSet> LineStartBytes(std::string_view pattern) {
     ++at;
     if (at >= pattern.size()) return std::nullopt;
     // After "^" a star or plus is a literal.
+    const char c = pattern[at];
+    if (c == '(' || c == '|' || c == '^' || c == ')') return std::nullopt;
     ByteSet item;
-    const auto c = static_cast<unsigned char>(pattern[at]);
-    if (c == '\\') {
-      if (at + 1 >= pattern.size()) return std::nullopt;
-      item.set(static_cast<unsigned char>(pattern[at + 1]));
-      at += 2;
-    } else if (c == '[') {
-      std::string unused;
-      if (!TranslateClass(pattern, at, unused, item)) return std::nullopt;
-    } else if (c == '.') {
-      item.set();
-      item.reset(static_cast<unsigned char>(LineBreak));
-      ++at;
-    } else if (c == '(' || c == '|' || c == '^' || c == ')') {
-      return std::nullopt;
-    } else {
-      item.set(c);
-      ++at;
-    }
+    if (!ReadByteItem(pattern, at, item)) return std::nullopt;
     if (at < pattern.size() && pattern[at] == '*') return std::nullopt;  // may be absent
     bytes |= item;
     // On to the next branch at the top level.

@@ -27,11 +27,13 @@ ReindentRun* ReindentRun::Active() {
 void ReindentRun::BeginLine(BufferOffset lineStart) {
   line_ = lineStart;
   backwardWalks_.SetBelow(lineStart);
+  commaWalks_.SetBelow(lineStart);
 }
 
 void ReindentRun::EndLine(BufferOffset lineStart) {
   line_ = NoOffset;
   backwardWalks_.SetBelow(NoOffset);
+  commaWalks_.SetBelow(NoOffset);
   // The backward search from a later line meets this line before any line
   // above it, and takes it when the pattern matches at its start; the
   // lines above it no longer change.
@@ -50,21 +52,12 @@ ParseResume* ReindentRun::ResumeFor(BufferOffset lineStart) {
 }
 
 bool ReindentRun::CommaWalkEnd(BufferOffset brace, BufferOffset from, BufferOffset* end) const {
-  if (line_ == NoOffset) return false;
-  for (const CommaWalk& walk : walks_) {
-    if (walk.brace == brace && walk.from == from) {
-      *end = walk.end;
-      return true;
-    }
-  }
-  return false;
+  return commaWalks_.Find(from, brace, end);
 }
 
 void ReindentRun::RememberCommaWalk(BufferOffset brace, BufferOffset from, BufferOffset end) {
   // Only walks from above the line being re-indented, whose text stays.
-  if (line_ == NoOffset || from >= line_) return;
-  walks_[nextWalk_] = CommaWalk{brace, from, end};
-  nextWalk_ = (nextWalk_ + 1) % RememberedWalks;
+  if (commaWalks_.Records(from)) commaWalks_.Remember(from, brace, end);
 }
 
 }  // namespace ornix

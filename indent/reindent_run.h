@@ -51,21 +51,12 @@ class ReindentRun {
   void RememberCommaWalk(BufferOffset brace, BufferOffset from, BufferOffset end);
 
  private:
-  // Walks remembered: the last few lines' walks, so that a line whose own
-  // walk passes a comment or a continued element still meets one.
-  static constexpr int RememberedWalks = 4;
-  struct CommaWalk {
-    BufferOffset brace = NoOffset;
-    BufferOffset from = NoOffset;
-    BufferOffset end = NoOffset;
-  };
-
   BufferOffset line_ = NoOffset;
   BufferOffset functionStart_ = 0;
   ParseResume resume_;
   WalkMemo backwardWalks_;
-  CommaWalk walks_[RememberedWalks];
-  int nextWalk_ = 0;
+  // The comma walks, by their start and their brace (as the limit).
+  WalkMemo commaWalks_;
 };
 
 }  // namespace ornix

@@ -73,9 +73,9 @@ std::optional<CommandResult> RunTyped(const Document& document, size_t offset, c
 }
 
 CommandResult Reindent(const Document& document, const std::vector<cli::LineRange>& ranges,
-                       cli::Module::Entry indent, const HostSettings& settings) {
+                       cli::Module::LinesEntry reindentLines, const HostSettings& settings) {
   HostCopy host(document, settings);
-  cli::ReindentLines(host.Editor(), indent, ranges);
+  cli::ReindentLines(host.Editor(), reindentLines, ranges);
   return host.Result();
 }
 

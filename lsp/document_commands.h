@@ -44,7 +44,7 @@ std::optional<CommandResult> RunTyped(const Document& document, size_t offset, c
 // Re-indents the lines in ranges (host lines, 1-based; all when empty) as
 // `ornix indent` does.
 CommandResult Reindent(const Document& document, const std::vector<cli::LineRange>& ranges,
-                       cli::Module::Entry indent, const HostSettings& settings);
+                       cli::Module::LinesEntry reindentLines, const HostSettings& settings);
 
 // The 1-based host line of an offset of the document's text.
 int32_t HostLineOf(const Document& document, size_t offset);

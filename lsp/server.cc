@@ -281,6 +281,13 @@ cli::Module::Entry Server::Command(const std::string& name) const {
   return entry;
 }
 
+cli::Module::LinesEntry Server::ReindentLines() const {
+  cli::Module::LinesEntry entry = module_.FindReindentLines();
+  if (entry == nullptr)
+    throw RequestError{InternalError, "the module serves no OrnixReindentLines"};
+  return entry;
+}
+
 Json Server::Edits(const Document& document, std::string_view after) const {
   return EditsJson(document.Lines(), DiffText(document.Text(), after), encoding_);
 }
@@ -297,7 +304,7 @@ void Server::Show(const CommandResult& result) {
 
 Json Server::Formatting(const Json& params) {
   const Document& document = Open(params);
-  CommandResult result = Reindent(document, {}, Command(cli::ReindentCommand), settings_);
+  CommandResult result = Reindent(document, {}, ReindentLines(), settings_);
   Show(result);
   return Edits(document, result.text);
 }
@@ -315,7 +322,7 @@ Json Server::RangeFormatting(const Json& params) {
   };
   // A range of whole lines ends at the start of the line after them.
   if (end.character == 0 && end.line > start.line && lines.last > lines.first) --lines.last;
-  CommandResult result = Reindent(document, {lines}, Command(cli::ReindentCommand), settings_);
+  CommandResult result = Reindent(document, {lines}, ReindentLines(), settings_);
   Show(result);
   return Edits(document, result.text);
 }

@@ -70,6 +70,8 @@ class Server {
 
   const Document& Open(const Json& params) const;
   cli::Module::Entry Command(const std::string& name) const;
+  // The module's OrnixReindentLines; an internal error when it has none.
+  cli::Module::LinesEntry ReindentLines() const;
   // The answer of ornix/command and workspace/executeCommand.
   Json RunNamedCommand(const Json& params, const std::string& name);
   // The edits that make the document's text after.

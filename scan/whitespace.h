@@ -16,17 +16,18 @@ int16_t SkipWhitespaceAndComments(int16_t direction);
 // cursor is at or before limit (a negative limit counts as 0).
 void BackwardToNonComment(BufferOffset limit);
 
-// Where backward walks of BackwardToNonComment ended, while a buffer is
-// re-indented line after line (indent/reindent_run.h). A walk from a place
-// reads only the text before the end of that place's line; above the line
-// being re-indented that text no longer changes, so a walk that comes to a
-// place another walk passed, with the same limit, ends where that one did.
-// A long run of comment or preprocessor lines is then walked once, not once
-// for every line below it.
+// Where backward walks ended, by where they passed and their limit, while a
+// buffer is re-indented line after line (indent/reindent_run.h). A walk
+// from a place reads only the text before the end of that place's line;
+// above the line being re-indented that text no longer changes, so a walk
+// that comes to a place another walk passed, with the same limit, ends where
+// that one did. BackwardToNonComment keeps its walks in one: a long run of
+// comment or preprocessor lines is then walked once, not once for every
+// line below it.
 class WalkMemo {
  public:
   // Walks record only places before offset below (the start of the line
-  // being re-indented); NoOffset: none.
+  // being re-indented); NoOffset: none, and none is found.
   void SetBelow(BufferOffset below) { below_ = below; }
   bool Records(BufferOffset from) const { return from < below_; }
   bool Find(BufferOffset from, BufferOffset limit, BufferOffset* end) const;

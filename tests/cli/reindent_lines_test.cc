@@ -1,6 +1,7 @@
 // The whole-buffer re-indent (OrnixReindentLines) carries the function start
 // and the parse from line to line; every line must still get exactly what
-// the Tab command gives it with the cursor at its start, line after line.
+// the Tab command gives it with the cursor at its start, line after line,
+// as a host calling it on each line would have it.
 // Each text here is re-indented both ways and the results compared.
 #include <gtest/gtest.h>
 
@@ -22,11 +23,47 @@ namespace {
 
 constexpr const char* KernelTarball = "/usr/src/linux-source-6.1.tar.xz";
 
+bool Selected(const std::vector<LineRange>& ranges, int32_t line) {
+  if (ranges.empty()) return true;
+  for (const LineRange& range : ranges)
+    if (line >= range.first && line <= range.last) return true;
+  return false;
+}
+
+// What a host gets by calling the Tab command on each line in turn, the
+// cursor at the line's start: every selected line that holds a character
+// other than a space, tab, carriage return, form feed or vertical tab.
+void ReindentLineByLine(editor::Editor& editor, const std::vector<LineRange>& ranges) {
+  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; };
+  editor::Editor* previous = editor::CurrentEditor();
+  editor::SetCurrentEditor(&editor);
+  BufferOffset lineStart = 0;
+  for (int32_t line = 1; lineStart <= editor.Size(); ++line) {
+    BufferOffset end = lineStart;
+    bool hasCode = false;
+    for (; end < editor.Size() && editor.At(end) != '\n'; ++end)
+      hasCode = hasCode || !blank(static_cast<char>(editor.At(end)));
+    if (hasCode && Selected(ranges, line)) {
+      editor.SetCursor(lineStart);
+      ORX_DOCINDENT();
+      // Only this line's leading blanks changed: find its end again.
+      end = lineStart;
+      while (end < editor.Size() && editor.At(end) != '\n') ++end;
+    }
+    if (end >= editor.Size()) break;
+    lineStart = end + 1;
+  }
+  editor::SetCurrentEditor(previous);
+}
+
 std::string Reindent(const std::string& text, bool wholeBuffer,
                      const std::vector<LineRange>& ranges = {}) {
   editor::Editor editor(text);
   editor.tabSize = indentSettings.TabSize;
-  ReindentLines(editor, &ORX_DOCINDENT, ranges, wholeBuffer ? &OrnixReindentLines : nullptr);
+  if (wholeBuffer)
+    ReindentLines(editor, &OrnixReindentLines, ranges);
+  else
+    ReindentLineByLine(editor, ranges);
   return editor.Text();
 }
 
@@ -62,138 +99,83 @@ class ReindentLinesTest : public ::testing::Test {
   ~ReindentLinesTest() override { indentSettings = testing::DefaultSettings(); }
 };
 
+// The template with each "@" replaced by n.
+std::string Numbered(const char* line, int n) {
+  std::string text;
+  for (const char* c = line; *c != '\0'; ++c) {
+    if (*c == '@')
+      text += std::to_string(n);
+    else
+      text += *c;
+  }
+  return text;
+}
+
+// head, then lines of body taken from the templates in turn, then tail.
+template <size_t N>
+std::string Generated(std::string head, const char* const (&templates)[N], int lines,
+                      const char* tail) {
+  for (int i = 0; i < lines; ++i) head += Numbered(templates[static_cast<size_t>(i) % N], i);
+  return head + tail;
+}
+
 // A long function with every kind of line, some of them badly placed: a
 // statement or a call in the first column inside the body (which moves the
 // function start for the lines below it), labels, braces out of place.
 std::string LongFunction(int lines) {
-  std::string text = "/* head */\n#include <stdio.h>\n\nint\nf (int a, int n)\n{\n";
-  for (int i = 0; i < lines; ++i) {
-    const std::string n = std::to_string(i);
-    switch (i % 16) {
-      case 0:
-        text += "    total = g (a[" + n + "], h (b, c)) + 1;\n";
-        break;
-      case 1:
-        text += "x = " + n + ";\n";
-        break;  // unindented, a function start
-      case 2:
-        text += "  if (x > (y + 1)) {\n";
-        break;
-      case 3:
-        text += "\t\tz = ')'; s = \"}{(\";\n";
-        break;
-      case 4:
-        text += "      } else\n";
-        break;
-      case 5:
-        text += "  w = a +\n";
-        break;
-      case 6:
-        text += "b;\n";
-        break;
-      case 7:
-        text += "out" + n + ":\n";
-        break;
-      case 8:
-        text += "    while (i < n) {   /* a ( comment\n";
-        break;
-      case 9:
-        text += "       that ends ) here */ i++;\n";
-        break;
-      case 10:
-        text += "  }\n";
-        break;
-      case 11:
-        text += "    call (first,\n          second); // ) note\n";
-        break;
-      case 12:
-        text += "    do x++;\n  while (x < 3);\n";
-        break;
-      case 13:
-        text += "    switch (c) {\n    case 1:\n  y = 2;\n      default: break;\n}\n";
-        break;
-      case 14:
-        text += "foo (bar);\n";
-        break;  // a call in the first column
-      default:
-        text += "    s = \"a literal \\\n  continued\";\n";
-        break;
-    }
-  }
-  return text + "}\n";
+  static constexpr const char* Lines[] = {
+      "    total = g (a[@], h (b, c)) + 1;\n",
+      "x = @;\n",  // unindented, a function start
+      "  if (x > (y + 1)) {\n",
+      "\t\tz = ')'; s = \"}{(\";\n",
+      "      } else\n",
+      "  w = a +\n",
+      "b;\n",
+      "out@:\n",
+      "    while (i < n) {   /* a ( comment\n",
+      "       that ends ) here */ i++;\n",
+      "  }\n",
+      "    call (first,\n          second); // ) note\n",
+      "    do x++;\n  while (x < 3);\n",
+      "    switch (c) {\n    case 1:\n  y = 2;\n      default: break;\n}\n",
+      "foo (bar);\n",  // a call in the first column
+      "    s = \"a literal \\\n  continued\";\n",
+  };
+  return Generated("/* head */\n#include <stdio.h>\n\nint\nf (int a, int n)\n{\n", Lines, lines,
+                   "}\n");
 }
 
 // Initializer tables: one-line elements, elements in braces, comments and
 // preprocessor lines among them, an element over two lines.
 std::string LongTable(int rows) {
-  std::string text = "static const struct row table[] = {\n";
-  for (int i = 0; i < rows; ++i) {
-    const std::string n = std::to_string(i);
-    switch (i % 9) {
-      case 0:
-        text += "\t{ 0x" + n + ", 0x00000000 },\n";
-        break;
-      case 1:
-        text += "  0x" + n + ", 0x1,\n";
-        break;
-      case 2:
-        text += "/* row " + n + " */\n";
-        break;
-      case 3:
-        text += "#if defined(X" + n + ")\n";
-        break;
-      case 4:
-        text += "\t\"a, b\", 'c',\n";
-        break;
-      case 5:
-        text += "#endif\n";
-        break;
-      case 6:
-        text += "{ 1,\n      2 },\n";
-        break;
-      case 7:
-        text += "        [" + n + "] = { .a = 1, .b = 2 },\n";
-        break;
-      default:
-        text += "\t0x" + n + ", // trailing note (\n";
-        break;
-    }
-  }
-  return text + "};\n\nint after;\n";
+  static constexpr const char* Rows[] = {
+      "\t{ 0x@, 0x00000000 },\n",
+      "  0x@, 0x1,\n",
+      "/* row @ */\n",
+      "#if defined(X@)\n",
+      "\t\"a, b\", 'c',\n",
+      "#endif\n",
+      "{ 1,\n      2 },\n",
+      "        [@] = { .a = 1, .b = 2 },\n",
+      "\t0x@, // trailing note (\n",
+  };
+  return Generated("static const struct row table[] = {\n", Rows, rows, "};\n\nint after;\n");
 }
 
 // A header's run of definitions, with comments and conditionals among them
 // and a continued one: nothing above a line decides it but the lines
 // passed on the way back to code.
 std::string Definitions(int lines) {
-  std::string text = "#ifndef REGS_H\n#define REGS_H\n";
-  for (int i = 0; i < lines; ++i) {
-    const std::string n = std::to_string(i);
-    switch (i % 7) {
-      case 0:
-        text += "#define REG_" + n + " 0x" + n + " /* (" + n + " */\n";
-        break;
-      case 1:
-        text += "  #define MASK_" + n + " (1 << " + n + ")\n";
-        break;
-      case 2:
-        text += "/* a comment\n   over two lines { */\n";
-        break;
-      case 3:
-        text += "// a line comment (\n";
-        break;
-      case 4:
-        text += "#if FOO > " + n + "\n";
-        break;
-      case 5:
-        text += "#define LONG_" + n + "(x) \\\n\t((x) + 1)\n";
-        break;
-      default:
-        text += "#endif\n";
-        break;
-    }
-  }
-  return text + "#endif\n";
+  static constexpr const char* Lines[] = {
+      "#define REG_@ 0x@ /* (@ */\n",
+      "  #define MASK_@ (1 << @)\n",
+      "/* a comment\n   over two lines { */\n",
+      "// a line comment (\n",
+      "#if FOO > @\n",
+      "#define LONG_@(x) \\\n\t((x) + 1)\n",
+      "#endif\n",
+  };
+  return Generated("#ifndef REGS_H\n#define REGS_H\n", Lines, lines, "#endif\n");
 }
 
 // Random lines of C-like pieces: literals cut at a line's end, comments
