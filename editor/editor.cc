@@ -10,39 +10,17 @@ namespace {
 constexpr char LineBreak = '\n';
 constexpr char Tab = '\t';
 
-Editor* current = nullptr;
-
 bool IsContinuation(int16_t byte) {
   return byte >= 0x80 && byte <= 0xBF;
 }
 
 }  // namespace
 
-void SetCurrentEditor(Editor* editor) {
-  current = editor;
-}
-Editor* CurrentEditor() {
-  return current;
-}
-
 Editor::Editor(std::string_view text)
     : text_(text.substr(0, std::min<size_t>(text.size(), MaxSize))) {}
 
 std::string Editor::Text() const {
   return text_.Text();
-}
-
-BufferOffset Editor::Size() const {
-  return static_cast<BufferOffset>(text_.Size());
-}
-
-int16_t Editor::At(BufferOffset offset) const {
-  if (offset < 0 || offset >= Size()) return 0;
-  return static_cast<unsigned char>(text_.At(static_cast<size_t>(offset)));
-}
-
-void Editor::SetCursor(BufferOffset offset) {
-  cursor_ = std::clamp(offset, 0, Size());
 }
 
 void Editor::Insert(std::string_view text) {

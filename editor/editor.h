@@ -6,6 +6,7 @@
 // call into the library.
 #pragma once
 
+#include <algorithm>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
@@ -39,13 +40,16 @@ class Editor {
   std::string Text() const;
   // Whether the text is exactly text, without a copy of either.
   bool HoldsText(std::string_view text) const { return text_.Equals(text); }
-  BufferOffset Size() const;
+  BufferOffset Size() const { return static_cast<BufferOffset>(text_.Size()); }
   // 0 outside the text.
-  int16_t At(BufferOffset offset) const;
+  int16_t At(BufferOffset offset) const {
+    if (offset < 0 || offset >= Size()) return 0;
+    return static_cast<unsigned char>(text_.At(static_cast<size_t>(offset)));
+  }
 
   BufferOffset Cursor() const { return cursor_; }
   // Clamped to 0..Size().
-  void SetCursor(BufferOffset offset);
+  void SetCursor(BufferOffset offset) { cursor_ = std::clamp(offset, 0, Size()); }
 
   // Edits at the cursor, keeping saved positions on their characters: text
   // inserted at or before a saved position moves it along; deleting its
@@ -136,7 +140,13 @@ class Editor {
 };
 
 // The editor the numbered host operations act on; nullptr before any.
-void SetCurrentEditor(Editor* editor);
-Editor* CurrentEditor();
+// Every operation asks for it, so it is read in place.
+inline Editor* currentEditor = nullptr;
+inline void SetCurrentEditor(Editor* editor) {
+  currentEditor = editor;
+}
+inline Editor* CurrentEditor() {
+  return currentEditor;
+}
 
 }  // namespace ornix::editor

@@ -60,6 +60,9 @@ class GapBuffer {
   // The bytes from begin to the end as one view, valid until the next edit
   // or view; moves the gap to begin when it lies inside that range.
   std::string_view From(size_t begin);
+  // Up to count bytes from begin, as many as lie on begin's side of the
+  // gap: never moves it. Valid until the next edit or view.
+  std::string_view Near(size_t begin, size_t count) const;
   // The bytes before end as one view, valid until the next edit or view;
   // moves the gap to end when it lies inside that range.
   std::string_view Before(size_t end);

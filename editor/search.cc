@@ -9,6 +9,10 @@
 #include <unordered_map>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
@@ -102,110 +106,6 @@ bool ReadByteItem(std::string_view pattern, size_t& at, ByteSet& item) {
   return true;
 }
 
-// A pattern whose branches are runs of single-byte items (literals, classes,
-// dots), with no repeat and no alternation inside a group: '[{}()]|/\*|//'
-// or '#|(*.\*/)'. Such a pattern is matched here without PCRE: at a start the
-// branches are tried in order and the first that matches wins, as PCRE's
-// leftmost-first alternation does, so the match and its length are the same.
-struct SimpleBranch {
-  bool atLineStart = false;  // the branch begins with "^"
-  std::vector<ByteSet> items;
-};
-
-// What a match that begins with a given byte needs.
-enum class SimpleStart : uint8_t { None, OneByte, Branches };
-
-struct SimplePattern {
-  std::vector<SimpleBranch> branches;
-  // None: no match begins with the byte. OneByte: the first branch that can
-  // begin with it is that byte alone, so the match is that one byte.
-  // Branches: the branches must be tried.
-  std::array<SimpleStart, 256> start{};
-};
-
-std::optional<SimplePattern> SimpleFormOf(std::string_view pattern) {
-  SimplePattern simple;
-  simple.branches.emplace_back();
-  int depth = 0;
-  // Whether a star or plus here would repeat what stands before it.
-  bool repeatable = false;
-  for (size_t at = 0; at < pattern.size();) {
-    SimpleBranch& branch = simple.branches.back();
-    const auto c = static_cast<unsigned char>(pattern[at]);
-    ByteSet item;
-    switch (c) {
-      case '^':
-        if (depth > 0 || branch.atLineStart || !branch.items.empty()) return std::nullopt;
-        branch.atLineStart = true;
-        ++at;
-        repeatable = false;
-        continue;
-      case '(':
-        ++depth;
-        ++at;
-        repeatable = false;
-        continue;
-      case ')':
-        if (depth == 0) return std::nullopt;
-        --depth;
-        ++at;
-        repeatable = true;
-        continue;
-      case '|':
-        // An empty branch matches everywhere; alternation inside a group
-        // needs backtracking across the group's end.
-        if (depth > 0 || branch.items.empty()) return std::nullopt;
-        simple.branches.emplace_back();
-        ++at;
-        repeatable = false;
-        continue;
-      default:
-        // A star or plus with nothing to repeat is a literal.
-        if ((c == '*' || c == '+') && repeatable) return std::nullopt;
-        if (!ReadByteItem(pattern, at, item)) return std::nullopt;
-        break;
-    }
-    branch.items.push_back(item);
-    repeatable = true;
-  }
-  if (depth != 0 || simple.branches.back().items.empty()) return std::nullopt;
-  for (unsigned byte = 0; byte < simple.start.size(); ++byte) {
-    for (const SimpleBranch& branch : simple.branches) {
-      if (!branch.items.front()[byte]) continue;
-      const bool alone = branch.items.size() == 1 && !branch.atLineStart;
-      simple.start[byte] = alone ? SimpleStart::OneByte : SimpleStart::Branches;
-      break;
-    }
-  }
-  return simple;
-}
-
-// The length of the simple pattern's match that begins at text[at], if one
-// does; atLineStart tells whether text[0] begins a line.
-std::optional<size_t> MatchSimpleAt(const SimplePattern& simple, std::string_view text, size_t at,
-                                    bool atLineStart) {
-  for (const SimpleBranch& branch : simple.branches) {
-    if (branch.atLineStart && !(at == 0 ? atLineStart : text[at - 1] == LineBreak)) continue;
-    if (branch.items.size() > text.size() - at) continue;
-    size_t k = 0;
-    while (k < branch.items.size() && branch.items[k][static_cast<unsigned char>(text[at + k])])
-      ++k;
-    if (k == branch.items.size()) return k;
-  }
-  return std::nullopt;
-}
-
-std::optional<SearchMatch> FindSimpleForward(const SimplePattern& simple, std::string_view text,
-                                             bool atLineStart) {
-  for (size_t at = 0; at < text.size(); ++at) {
-    const SimpleStart start = simple.start[static_cast<unsigned char>(text[at])];
-    if (start == SimpleStart::None) continue;
-    if (start == SimpleStart::OneByte) return SearchMatch{at, 1};
-    if (auto length = MatchSimpleAt(simple, text, at, atLineStart)) return SearchMatch{at, *length};
-  }
-  return std::nullopt;
-}
-
 // For a pattern of line-start branches: the bytes a line must begin with for
 // any branch to match there, when each branch's first item after "^" is one
 // byte that must be there; nullopt otherwise.
@@ -253,7 +153,7 @@ struct CompiledPattern {
   Code anchored;    // tried at each candidate start of a backward search
   bool lineStartsOnly = false;
   PatternReach reach;
-  std::optional<SimplePattern> simple;
+  std::optional<OneBytePattern> simple;
   // For line-start patterns, the bytes a matching line begins with.
   std::optional<ByteSet> lineStartBytes;
   int firstUnit = -1;  // the byte every match starts with, when fixed
@@ -351,7 +251,7 @@ class PatternCache {
     if (!unanchored || !anchored) return compiled;
     compiled->lineStartsOnly = translated->lineStartsOnly;
     compiled->reach = translated->reach;
-    compiled->simple = SimpleFormOf(pattern);
+    compiled->simple = OneBytePattern::Of(pattern);
     if (compiled->lineStartsOnly) compiled->lineStartBytes = LineStartBytes(pattern);
     // The start information of the unanchored form says what any match
     // must start with, wherever it starts; the anchored form has none.
@@ -433,6 +333,142 @@ size_t PreviousCandidate(const CompiledPattern& compiled, std::string_view text,
 }
 
 }  // namespace
+
+std::optional<OneBytePattern> OneBytePattern::Of(std::string_view pattern) {
+  OneBytePattern simple;
+  simple.branches_.emplace_back();
+  int depth = 0;
+  // Whether a star or plus here would repeat what stands before it.
+  bool repeatable = false;
+  for (size_t at = 0; at < pattern.size();) {
+    Branch& branch = simple.branches_.back();
+    const auto c = static_cast<unsigned char>(pattern[at]);
+    ByteSet item;
+    switch (c) {
+      case '^':
+        if (depth > 0 || branch.atLineStart || !branch.items.empty()) return std::nullopt;
+        branch.atLineStart = true;
+        ++at;
+        repeatable = false;
+        continue;
+      case '(':
+        ++depth;
+        ++at;
+        repeatable = false;
+        continue;
+      case ')':
+        if (depth == 0) return std::nullopt;
+        --depth;
+        ++at;
+        repeatable = true;
+        continue;
+      case '|':
+        // An empty branch matches everywhere; alternation inside a group
+        // needs backtracking across the group's end.
+        if (depth > 0 || branch.items.empty()) return std::nullopt;
+        simple.branches_.emplace_back();
+        ++at;
+        repeatable = false;
+        continue;
+      default:
+        // A star or plus with nothing to repeat is a literal.
+        if ((c == '*' || c == '+') && repeatable) return std::nullopt;
+        if (!ReadByteItem(pattern, at, item)) return std::nullopt;
+        break;
+    }
+    branch.items.push_back(item);
+    repeatable = true;
+  }
+  if (depth != 0 || simple.branches_.back().items.empty()) return std::nullopt;
+  simple.Finish();
+  return simple;
+}
+
+std::optional<OneBytePattern> OneBytePattern::OfText(std::string_view text) {
+  if (text.empty()) return std::nullopt;
+  OneBytePattern literal;
+  Branch& branch = literal.branches_.emplace_back();
+  for (char c : text) branch.items.emplace_back().set(static_cast<unsigned char>(c));
+  literal.Finish();
+  return literal;
+}
+
+void OneBytePattern::Finish() {
+  OneBytePattern& simple = *this;
+  for (unsigned byte = 0; byte < simple.start_.size(); ++byte) {
+    for (const Branch& branch : simple.branches_) {
+      if (!branch.items.front()[byte]) continue;
+      const bool alone = branch.items.size() == 1 && !branch.atLineStart;
+      simple.start_[byte] = alone ? Start::OneByte : Start::Branches;
+      break;
+    }
+  }
+  for (const Branch& branch : simple.branches_)
+    simple.longest_ = std::max(simple.longest_, branch.items.size());
+  for (unsigned byte = 0; byte < simple.start_.size(); ++byte) {
+    if (simple.start_[byte] == Start::None) continue;
+    if (simple.blockStarts_.size() == MaxBlockStarts) {
+      simple.blockStarts_.clear();  // too many to look for at once
+      break;
+    }
+    simple.blockStarts_.emplace_back().fill(static_cast<char>(byte));
+  }
+}
+
+std::optional<size_t> OneBytePattern::MatchAt(std::string_view text, size_t at,
+                                              bool atLineStart) const {
+  for (const Branch& branch : branches_) {
+    if (branch.atLineStart && !(at == 0 ? atLineStart : text[at - 1] == LineBreak)) continue;
+    if (branch.items.size() > text.size() - at) continue;
+    size_t k = 0;
+    while (k < branch.items.size() && branch.items[k][static_cast<unsigned char>(text[at + k])])
+      ++k;
+    if (k == branch.items.size()) return k;
+  }
+  return std::nullopt;
+}
+
+std::optional<SearchMatch> OneBytePattern::FindForward(std::string_view text, bool atLineStart,
+                                                       size_t starts) const {
+  const size_t end = std::min(starts, text.size());
+  size_t at = 0;
+#if defined(__SSE2__)
+  if (!blockStarts_.empty()) {
+    // A block at a time: the bytes of it that can begin a match, as a mask.
+    for (; at + BlockSize <= end; at += BlockSize) {
+      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+      __m128i hits = _mm_setzero_si128();
+      for (const std::array<char, BlockSize>& wanted : blockStarts_) {
+        const __m128i repeated = _mm_loadu_si128(reinterpret_cast<const __m128i*>(wanted.data()));
+        hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, repeated));
+      }
+      for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits)); mask != 0;
+           mask &= mask - 1) {
+        if (auto match =
+                MatchFrom(text, at + static_cast<size_t>(__builtin_ctz(mask)), atLineStart))
+          return match;
+      }
+    }
+  }
+#endif
+  for (; at < end; ++at) {
+    if (start_[static_cast<unsigned char>(text[at])] == Start::None) continue;
+    if (auto match = MatchFrom(text, at, atLineStart)) return match;
+  }
+  return std::nullopt;
+}
+
+std::optional<SearchMatch> FindNearForward(const OneBytePattern& pattern, std::string_view text,
+                                           bool whole, bool atLineStart, size_t* settled) {
+  // A start is settled when the longest branch fits after it: a branch cut
+  // short by the text's end might have matched, and it may come before the
+  // one that does.
+  size_t starts = text.size();
+  if (!whole) starts = text.size() >= pattern.Longest() ? text.size() - pattern.Longest() + 1 : 0;
+  std::optional<SearchMatch> match = pattern.FindForward(text, atLineStart, starts);
+  *settled = match ? match->start : starts;
+  return match;
+}
 
 std::optional<TranslatedPattern> TranslatePattern(std::string_view pattern) {
   TranslatedPattern result;
@@ -553,7 +589,7 @@ namespace {
 
 std::optional<SearchMatch> MatchForward(PatternCache& cache, const CompiledPattern& compiled,
                                         std::string_view text, bool atLineStart) {
-  if (compiled.simple) return FindSimpleForward(*compiled.simple, text, atLineStart);
+  if (compiled.simple) return compiled.simple->FindForward(text, atLineStart);
   return cache.Match(compiled.unanchored.get(), text, 0, atLineStart ? 0 : PCRE2_NOTBOL);
 }
 
@@ -604,7 +640,7 @@ std::optional<SearchMatch> FindMatchBackward(std::string_view text, size_t last,
     if (start == std::string_view::npos) return std::nullopt;
     if (compiled->simple) {
       // The whole text lies before: a line start is read from it.
-      if (auto length = MatchSimpleAt(*compiled->simple, text, start, true))
+      if (auto length = compiled->simple->MatchAt(text, start, true))
         return SearchMatch{start, *length};
     } else if (auto match = cache.Match(compiled->anchored.get(), text, start, 0)) {
       return match;

@@ -16,17 +16,77 @@
 // of tests/editor/search_oracle.h).
 #pragma once
 
+#include <array>
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ornix::editor {
 
 struct SearchMatch {
   size_t start;   // offset of the first character
   size_t length;  // in bytes; 0 for an empty match
+};
+
+// An expression whose branches are runs of one-byte items (literals,
+// classes, dots), with no repeat and no alternation inside a group:
+// '[{}()]|/\*|//' or '#|(*.\*/)'. Such an expression is matched without
+// PCRE2: at a start the branches are tried in order and the first that
+// matches wins, as PCRE2's leftmost-first alternation does, so the match and
+// its length are the same.
+class OneBytePattern {
+ public:
+  // nullopt for an expression of another shape, or a malformed one.
+  static std::optional<OneBytePattern> Of(std::string_view pattern);
+  // Literal text, as a single branch of its bytes; nullopt when empty.
+  static std::optional<OneBytePattern> OfText(std::string_view text);
+
+  // The first match that begins at one of the first `starts` offsets of
+  // text; atLineStart tells whether text[0] begins a line.
+  std::optional<SearchMatch> FindForward(std::string_view text, bool atLineStart,
+                                         size_t starts = std::string_view::npos) const;
+  // The length of the match that begins at text[at], if one does.
+  std::optional<size_t> MatchAt(std::string_view text, size_t at, bool atLineStart) const;
+  // The most bytes a match holds.
+  size_t Longest() const { return longest_; }
+
+ private:
+  using ByteSet = std::bitset<256>;
+  struct Branch {
+    bool atLineStart = false;  // the branch begins with "^"
+    std::vector<ByteSet> items;
+  };
+  // What a match that begins with a given byte needs. None: no match
+  // begins with it. OneByte: the first branch that can begin with it is
+  // that byte alone, so the match is that one byte. Branches: the branches
+  // must be tried.
+  enum class Start : uint8_t { None, OneByte, Branches };
+
+  // A scan looks at 16 bytes at once for the bytes a match can begin with,
+  // when there are at most this many of them.
+  static constexpr size_t MaxBlockStarts = 12;
+  static constexpr size_t BlockSize = 16;
+
+  // Fills the start table and the longest length from the branches.
+  void Finish();
+  // The match that begins at text[at], given the byte there can begin one.
+  std::optional<SearchMatch> MatchFrom(std::string_view text, size_t at, bool atLineStart) const {
+    if (start_[static_cast<unsigned char>(text[at])] == Start::OneByte) return SearchMatch{at, 1};
+    if (std::optional<size_t> length = MatchAt(text, at, atLineStart))
+      return SearchMatch{at, *length};
+    return std::nullopt;
+  }
+
+  std::vector<Branch> branches_;
+  std::array<Start, 256> start_{};
+  size_t longest_ = 0;
+  // The bytes a match can begin with, each repeated across a block, when
+  // there are few enough.
+  std::vector<std::array<char, BlockSize>> blockStarts_;
 };
 
 // How far the answer of a search at one start depends on the text: a match
@@ -71,6 +131,15 @@ struct CompiledRef {
 // FindMatchForward for an expression, with its compiled form at hand.
 std::optional<SearchMatch> FindMatchForward(std::string_view text, bool atLineStart,
                                             std::string_view pattern, CompiledRef* compiled);
+
+// A look at the first bytes from the cursor for an expression made of
+// one-byte items: text is the buffer from the cursor on, cut anywhere
+// (whole when it runs to the buffer's end). Returns the first match when it
+// begins at a start the cut text settles, and otherwise sets *settled to how
+// many starts from text[0] on hold none: a match that begins later could
+// run past the cut.
+std::optional<SearchMatch> FindNearForward(const OneBytePattern& pattern, std::string_view text,
+                                           bool whole, bool atLineStart, size_t* settled);
 
 // The reach of a literal text (regular false) or of an expression; nullopt
 // when the expression is malformed.

@@ -33,28 +33,20 @@ size_t LowestReader(const GapBuffer& text, size_t at, int lineBreaks) {
   return before + 1;
 }
 
-// Whether the NUL-terminated text is known, read once: most searches
-// repeat a pattern, and its length is not needed to tell.
-bool SameText(const std::string& known, const char* text) {
-  return std::strcmp(known.c_str(), text) == 0;
-}
-
 bool AtLineStart(const GapBuffer& text, size_t at) {
   return at == 0 || text.At(at - 1) == LineBreak;
 }
 
 }  // namespace
 
-std::optional<SearchMatch> SearchMemo::Forward(GapBuffer& text, size_t from, const char* pattern,
-                                               bool regular) {
-  const int slot = PatternOf(pattern, regular);
-  if (slot == NoPattern) return std::nullopt;  // a malformed expression finds nothing
-  if (!patterns_[slot].reach.bounded) return Find(text, slot, from, Everywhere);
+std::optional<SearchMatch> SearchMemo::Remembered(GapBuffer& text, int slot, size_t from,
+                                                  size_t settled) {
+  const Pattern& known = patterns_[slot];
+  if (!known.reach.bounded) return Find(text, slot, from, Everywhere);
   // Of the pattern's answers: the one that covers from nearest, else the
   // nearest that starts after it (a walk backward).
   Entry* covering = nullptr;
   Entry* after = nullptr;
-  const Pattern& known = patterns_[slot];
   for (size_t i = 0; i < known.entryCount; ++i) {
     Entry& entry = entries_[known.entries[i]];
     if (!entry.answered) continue;
@@ -80,7 +72,7 @@ std::optional<SearchMatch> SearchMemo::Forward(GapBuffer& text, size_t from, con
     return Extend(text, *after, from);
   }
   // A match found close by is cheaper to find again than to remember.
-  std::optional<SearchMatch> match = Find(text, slot, from, Everywhere);
+  std::optional<SearchMatch> match = Find(text, slot, settled, Everywhere);
   if (match && match->start - from < ShortScan) return match;
   Entry* entry = Room(slot, nullptr);
   entry->lastUse = ++uses_;
@@ -88,16 +80,10 @@ std::optional<SearchMatch> SearchMemo::Forward(GapBuffer& text, size_t from, con
   return match;
 }
 
-int SearchMemo::PatternOf(const char* pattern, bool regular) {
+int SearchMemo::FindPattern(const char* pattern, bool regular) {
   // The address alone is no key: a caller may build patterns in one
   // buffer (the same address, another text).
   int slot = NoPattern;
-  if (lastPattern_ != NoPattern) {
-    const Pattern& last = patterns_[lastPattern_];
-    if (last.used && last.address == pattern && last.regular == regular &&
-        SameText(last.text, pattern))
-      slot = lastPattern_;
-  }
   for (size_t i = 0; i < MaxPatterns && slot == NoPattern; ++i) {
     const Pattern& known = patterns_[i];
     if (known.used && known.address == pattern && known.regular == regular &&
@@ -123,10 +109,14 @@ int SearchMemo::PatternOf(const char* pattern, bool regular) {
     oldest->text.assign(pattern);
     oldest->regular = regular;
     oldest->reach = *reach;
+    std::optional<OneBytePattern> near =
+        regular ? OneBytePattern::Of(pattern) : OneBytePattern::OfText(pattern);
+    oldest->near.reset();
+    if (near) oldest->near = std::make_shared<const OneBytePattern>(std::move(*near));
   }
   patterns_[slot].address = pattern;
   patterns_[slot].lastUse = ++uses_;
-  lastPattern_ = slot;
+  if (recentPatterns_[0] != slot) recentPatterns_ = {slot, recentPatterns_[0]};
   return slot;
 }
 

@@ -17,6 +17,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,7 +33,19 @@ class SearchMemo {
   // The first match that begins at or after from (absolute offsets), as
   // FindMatchForward over the text from `from` gives it.
   std::optional<SearchMatch> Forward(GapBuffer& text, size_t from, const char* pattern,
-                                     bool regular);
+                                     bool regular) {
+    const int slot = PatternOf(pattern, regular);
+    if (slot == NoPattern) return std::nullopt;  // a malformed expression finds nothing
+    // Most searches find their match a few bytes on (a scan from item to
+    // item): a look at those bytes answers them with no answer kept.
+    size_t settled = from;
+    const Pattern& known = patterns_[slot];
+    if (known.near && !Covered(known, from)) {
+      if (std::optional<SearchMatch> near = FindNear(text, *known.near, from, &settled))
+        return near;
+    }
+    return Remembered(text, slot, from, settled);
+  }
 
   // Called before the text changes: count bytes go in before offset at, or
   // the count bytes from at go.
@@ -60,6 +74,9 @@ class SearchMemo {
     PatternReach reach;
     const char* address = nullptr;  // where the text was passed last
     CompiledRef compiled;           // for an expression
+    // For an expression of one-byte items: its matcher, for the look at
+    // the next few bytes that answers most searches.
+    std::shared_ptr<const OneBytePattern> near;
     uint64_t lastUse = 0;
     // The entries that hold its answers.
     std::array<int, MaxEntriesPerPattern> entries{};
@@ -90,7 +107,26 @@ class SearchMemo {
   };
 
   // The slot of pattern, made when new; NoPattern when it is malformed.
-  int PatternOf(const char* pattern, bool regular);
+  // Most searches repeat one of the two patterns asked for last (a scan
+  // for items that reads past each comment or literal it finds).
+  int PatternOf(const char* pattern, bool regular) {
+    for (int slot : recentPatterns_) {
+      if (slot == NoPattern) break;
+      Pattern& recent = patterns_[slot];
+      if (recent.address == pattern && recent.regular == regular &&
+          SameText(recent.text, pattern)) {
+        recent.lastUse = ++uses_;
+        return slot;
+      }
+    }
+    return FindPattern(pattern, regular);
+  }
+  int FindPattern(const char* pattern, bool regular);
+  // Whether the NUL-terminated text is known, read once: its length is not
+  // needed to tell.
+  static bool SameText(const std::string& known, const char* text) {
+    return std::strcmp(known.c_str(), text) == 0;
+  }
   // An entry to hold a new answer for the pattern; never spare.
   Entry* Room(int pattern, const Entry* spare);
   // Takes the entry away from its pattern.
@@ -99,6 +135,31 @@ class SearchMemo {
   // For a start before the remembered one.
   std::optional<SearchMatch> Extend(GapBuffer& text, Entry& entry, size_t from);
   std::optional<SearchMatch> Find(GapBuffer& text, int pattern, size_t from, size_t end);
+  // A look at the next ShortScan bytes from `from`, where they lie on one
+  // side of the gap: the match when it begins there, else nullopt with
+  // *settled just past the starts seen to hold none.
+  static std::optional<SearchMatch> FindNear(const GapBuffer& text, const OneBytePattern& pattern,
+                                             size_t from, size_t* settled) {
+    const std::string_view view = text.Near(from, ShortScan);
+    const bool whole = from + view.size() == text.Size();
+    const bool atLineStart = from == 0 || text.At(from - 1) == '\n';
+    size_t starts = 0;
+    std::optional<SearchMatch> match = FindNearForward(pattern, view, whole, atLineStart, &starts);
+    if (match) match->start += from;
+    *settled = from + starts;
+    return match;
+  }
+  // Whether one of the pattern's answers covers from.
+  bool Covered(const Pattern& known, size_t from) const {
+    for (size_t i = 0; i < known.entryCount; ++i) {
+      const Entry& entry = entries_[known.entries[i]];
+      if (entry.answered && entry.from <= from && from <= entry.limit) return true;
+    }
+    return false;
+  }
+  // Forward from the pattern's answers, or read afresh and remembered, the
+  // starts from `from` up to settled being known to hold no match.
+  std::optional<SearchMatch> Remembered(GapBuffer& text, int slot, size_t from, size_t settled);
   static void Remember(const GapBuffer& text, Entry& entry, size_t from,
                        std::optional<SearchMatch> match);
   // Whether an edit at offset at can change the entry's answer.
@@ -115,7 +176,8 @@ class SearchMemo {
   static void Shift(Entry& entry, size_t at, size_t by);
 
   std::array<Pattern, MaxPatterns> patterns_{};
-  int lastPattern_ = NoPattern;  // asked for last: most searches repeat it
+  // The slots asked for last, and before it.
+  std::array<int, 2> recentPatterns_{NoPattern, NoPattern};
   std::array<Entry, MaxEntries> entries_{};
   uint64_t uses_ = 0;
   // The next entry to go when a pattern needs one more: entries are reused

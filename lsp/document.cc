@@ -127,7 +127,8 @@ size_t Document::ClientOffsetOf(std::string_view hostText, bool crlf, BufferOffs
 }
 
 std::string Document::ClientText(std::string hostText, bool crlf) {
-  return crlf ? cli::DiskText(hostText, true) : hostText;
+  if (crlf) return cli::DiskText(std::move(hostText), true);
+  return hostText;
 }
 
 }  // namespace ornix::lsp

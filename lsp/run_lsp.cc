@@ -2,11 +2,13 @@
 // output carries protocol messages and nothing else: whatever the module or
 // a library might print goes to standard error instead.
 #include <malloc.h>
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <iostream>
 
@@ -24,6 +26,23 @@ constexpr size_t ReadChunk = size_t{1} << 16;
 // which would cost more than the copies.
 constexpr int KeepLargeBlocks = 32 << 20;
 constexpr int KeepFreedMemory = 256 << 20;
+
+// How long the server keeps looking for input before it blocks: a client
+// sends a change and the request that follows it back to back, some write
+// a header and its body apart, and on a busy or virtual machine a reader
+// that has blocked can take a millisecond or more to be woken. The rest of
+// a frame already begun is surely on its way, so it is waited for longer.
+constexpr auto WatchAfterMessage = std::chrono::microseconds(250);
+constexpr auto WatchInsideFrame = std::chrono::microseconds(1000);
+
+// Polls fd until it has input or `watch` has passed; the caller's read
+// then blocks only when nothing came.
+void WatchForInput(int fd, std::chrono::microseconds watch) {
+  const auto until = std::chrono::steady_clock::now() + watch;
+  pollfd input{fd, POLLIN, 0};
+  while (poll(&input, 1, 0) == 0 && std::chrono::steady_clock::now() < until) {
+  }
+}
 
 bool WriteAll(int fd, std::string_view data) {
   while (!data.empty()) {
@@ -88,6 +107,7 @@ int RunLsp(int argc, char** argv) {
   std::string chunk(ReadChunk, '\0');
   std::string body, problem;
   while (!server.Done() && writable) {
+    WatchForInput(STDIN_FILENO, reader.Pending() > 0 ? WatchInsideFrame : WatchAfterMessage);
     ssize_t n = read(STDIN_FILENO, chunk.data(), chunk.size());
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {

@@ -96,5 +96,20 @@ TEST(GapBuffer, ViewsClampToTheText) {
   EXPECT_EQ(buffer.Text(), "ab");
 }
 
+// A near view stops at the gap rather than move it, on either side.
+TEST(GapBuffer, NearViewStopsAtTheGap) {
+  GapBuffer buffer("abcdef");
+  buffer.Insert(3, "x");  // the gap is left after "abcx"
+  buffer.Erase(3, 1);
+  EXPECT_EQ(buffer.Near(1, 10), "bc");
+  EXPECT_EQ(buffer.Near(1, 1), "b");
+  EXPECT_EQ(buffer.Near(3, 10), "def");
+  EXPECT_EQ(buffer.Near(5, 10), "f");
+  EXPECT_EQ(buffer.Near(9, 10), "");
+  // The gap has not moved: a near view still stops there.
+  EXPECT_EQ(buffer.Near(0, 10), "abc");
+  EXPECT_EQ(buffer.Text(), "abcdef");
+}
+
 }  // namespace
 }  // namespace ornix::editor

@@ -286,5 +286,62 @@ TEST(HostSearch, AgreesWithBruteForceMatcher) {
   EXPECT_GT(compared, Rounds / 10);
 }
 
+// Expressions of one-byte items (and literal texts) are matched without
+// PCRE2, sixteen bytes at a time, and a forward search first looks at the
+// next stretch of text on the cursor's side of the gap: texts much longer
+// than that stretch, with the gap anywhere, must give what the brute-force
+// matcher gives.
+TEST(HostSearch, OneByteItemsAgreeWithBruteForceMatcherOnLongTexts) {
+  constexpr int Rounds = 3000;
+  constexpr size_t MaxTextLength = 400;
+  // Items and the branches they make: classes of one to many bytes (more
+  // than a block scan looks for at once among them), "^", literals.
+  static constexpr const char* Items[] = {"a",      "b",    "/",         "\\*",        "[ab]",
+                                          "[^a\n]", "[]x]", "[a-z{}()]", ".",          "^a",
+                                          "*",      "[*/]", "[\n]",      "[][(){}\"']"};
+  static constexpr std::string_view TextAlphabet = "aaaaaaaaaaaaxyz\n/*b{}()[]";
+  std::mt19937 random(20261222);
+  testing::SearchOracle oracle;
+  int compared = 0;
+  for (int round = 0; round < Rounds; ++round) {
+    std::string pattern;
+    const int branches = 1 + static_cast<int>(random() % 3);
+    for (int b = 0; b < branches; ++b) {
+      if (b > 0) pattern += '|';
+      const int items = 1 + static_cast<int>(random() % 3);
+      for (int i = 0; i < items; ++i) {
+        std::string item = Items[random() % std::size(Items)];
+        if (item == "^a" && i > 0) item = "a";  // "^" only opens a branch
+        pattern += item;
+      }
+    }
+    std::string text(random() % (MaxTextLength + 1), ' ');
+    for (char& c : text) c = TextAlphabet[random() % TextAlphabet.size()];
+    const bool regular = random() % 4 != 0;
+    if (!regular) pattern = text.substr(random() % (text.size() + 1), 1 + random() % 3);
+    if (pattern.empty()) continue;
+    const size_t cursor = random() % (text.size() + 1);
+    const size_t split = random() % (text.size() + 1);
+    Editor editor(text.substr(split));
+    editor.Insert(text.substr(0, split));  // the gap ends up at split
+    // Searches from several starts in turn, as a scan goes, each checked.
+    for (size_t from = cursor; from <= text.size(); from += 1 + random() % 150) {
+      editor.SetCursor(static_cast<BufferOffset>(from));
+      int32_t record[4] = {Untouched};
+      const int16_t found = editor.Search(pattern.c_str(), Forward | (regular ? Regex : 0), record);
+      auto expected = oracle.Search(text, from, pattern, regular, true);
+      ASSERT_FALSE(oracle.Exhausted()) << pattern;
+      SCOPED_TRACE(::testing::Message() << "pattern '" << pattern << "' text '" << text << "' from "
+                                        << from << " gap " << split);
+      ASSERT_EQ(found != 0, expected.has_value());
+      if (!expected) continue;
+      ++compared;
+      ASSERT_EQ(editor.Cursor(), static_cast<BufferOffset>(expected->start));
+      ASSERT_EQ(record[0], static_cast<int32_t>(expected->length));
+    }
+  }
+  EXPECT_GT(compared, Rounds);
+}
+
 }  // namespace
 }  // namespace ornix::editor
