@@ -30,10 +30,9 @@ constexpr int KeepFreedMemory = 256 << 20;
 // How long the server keeps looking for input before it blocks: a client
 // sends a change and the request that follows it back to back, some write
 // a header and its body apart, and on a busy or virtual machine a reader
-// that has blocked can take a millisecond or more to be woken. The rest of
-// a frame already begun is surely on its way, so it is waited for longer.
-constexpr auto WatchAfterMessage = std::chrono::microseconds(250);
-constexpr auto WatchInsideFrame = std::chrono::microseconds(1000);
+// that has blocked can take a millisecond or more to be woken. A
+// millisecond of polling per burst of messages costs little.
+constexpr auto InputWatch = std::chrono::microseconds(1000);
 
 // Polls fd until it has input or `watch` has passed; the caller's read
 // then blocks only when nothing came.
@@ -107,7 +106,7 @@ int RunLsp(int argc, char** argv) {
   std::string chunk(ReadChunk, '\0');
   std::string body, problem;
   while (!server.Done() && writable) {
-    WatchForInput(STDIN_FILENO, reader.Pending() > 0 ? WatchInsideFrame : WatchAfterMessage);
+    WatchForInput(STDIN_FILENO, InputWatch);
     ssize_t n = read(STDIN_FILENO, chunk.data(), chunk.size());
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
