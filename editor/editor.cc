@@ -196,23 +196,6 @@ void Editor::RestorePosition() {
   saved_.pop_back();
 }
 
-int16_t Editor::Search(const char* pattern, int32_t flags, int32_t* record) {
-  if (!pattern) return 0;
-  bool regular = (flags & SearchRegular) != 0;
-  std::optional<SearchMatch> match;
-  if (flags & SearchForward) {
-    match = searchMemo_.Forward(text_, static_cast<size_t>(cursor_), pattern, regular);
-  } else {
-    // A match must end at or before the cursor's character.
-    size_t end = std::min(static_cast<size_t>(cursor_) + 1, text_.Size());
-    match = FindMatchBackward(text_.Before(end), static_cast<size_t>(cursor_), pattern, regular);
-  }
-  if (!match) return 0;
-  cursor_ = static_cast<BufferOffset>(match->start);
-  if (record) record[0] = static_cast<int32_t>(match->length);
-  return 1;
-}
-
 void Editor::LineAndColumnOf(BufferOffset offset, int32_t* line, int32_t* column) const {
   int32_t foundLine = -1;
   int32_t foundColumn = -1;
@@ -241,6 +224,11 @@ BufferOffset Editor::OffsetOf(int32_t line, int32_t column) const {
     at += CharacterLength(at);
   }
   return at;
+}
+
+std::optional<SearchMatch> Editor::SearchBackward(const char* pattern, bool regular) {
+  size_t end = std::min(static_cast<size_t>(cursor_) + 1, text_.Size());
+  return FindMatchBackward(text_.Before(end), static_cast<size_t>(cursor_), pattern, regular);
 }
 
 bool Editor::SpendStep() {

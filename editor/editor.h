@@ -81,7 +81,18 @@ class Editor {
   // HostSearch (editor/search.h): when found the cursor stands on the
   // match's first character and record[0] (when record is not null) holds
   // its length; otherwise nothing changes.
-  int16_t Search(const char* pattern, int32_t flags, int32_t* record);
+  int16_t Search(const char* pattern, int32_t flags, int32_t* record) {
+    if (!pattern) return 0;
+    const bool regular = (flags & SearchRegular) != 0;
+    std::optional<SearchMatch> match =
+        (flags & SearchForward)
+            ? searchMemo_.Forward(text_, static_cast<size_t>(cursor_), pattern, regular)
+            : SearchBackward(pattern, regular);
+    if (!match) return 0;
+    cursor_ = static_cast<BufferOffset>(match->start);
+    if (record) record[0] = static_cast<int32_t>(match->length);
+    return 1;
+  }
 
   // 1-based line and 1-based character column of an offset (a UTF-8
   // character and a tab count once), and back; -1 when out of range.
@@ -127,6 +138,8 @@ class Editor {
   mutable BufferOffset lineMarkOffset_ = 0;
   mutable int32_t lineMarkLine_ = 1;
 
+  // A backward search: a match must end at or before the cursor's character.
+  std::optional<SearchMatch> SearchBackward(const char* pattern, bool regular);
   // Spend with a budget set: out of line, so that the common case stays
   // small enough to inline into every host operation.
   bool SpendStep();

@@ -141,12 +141,6 @@ std::string_view GapBuffer::From(size_t begin) {
   return {data_.data() + at, Size() - begin};
 }
 
-std::string_view GapBuffer::Near(size_t begin, size_t count) const {
-  begin = std::min(begin, Size());
-  if (begin < gapStart_) return {data_.data() + begin, std::min(count, gapStart_ - begin)};
-  return {data_.data() + begin + GapLength(), std::min(count, Size() - begin)};
-}
-
 std::string_view GapBuffer::Before(size_t end) {
   end = std::min(end, Size());
   if (gapStart_ > 0 && gapStart_ < end) MoveGap(end);

@@ -5,6 +5,7 @@
 // Covered by tests/editor/gap_buffer_test.cc.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -62,7 +63,11 @@ class GapBuffer {
   std::string_view From(size_t begin);
   // Up to count bytes from begin, as many as lie on begin's side of the
   // gap: never moves it. Valid until the next edit or view.
-  std::string_view Near(size_t begin, size_t count) const;
+  std::string_view Near(size_t begin, size_t count) const {
+    begin = begin < Size() ? begin : Size();
+    if (begin < gapStart_) return {data_.data() + begin, std::min(count, gapStart_ - begin)};
+    return {data_.data() + begin + GapLength(), std::min(count, Size() - begin)};
+  }
   // The bytes before end as one view, valid until the next edit or view;
   // moves the gap to end when it lies inside that range.
   std::string_view Before(size_t end);

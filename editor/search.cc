@@ -458,18 +458,6 @@ std::optional<SearchMatch> OneBytePattern::FindForward(std::string_view text, bo
   return std::nullopt;
 }
 
-std::optional<SearchMatch> FindNearForward(const OneBytePattern& pattern, std::string_view text,
-                                           bool whole, bool atLineStart, size_t* settled) {
-  // A start is settled when the longest branch fits after it: a branch cut
-  // short by the text's end might have matched, and it may come before the
-  // one that does.
-  size_t starts = text.size();
-  if (!whole) starts = text.size() >= pattern.Longest() ? text.size() - pattern.Longest() + 1 : 0;
-  std::optional<SearchMatch> match = pattern.FindForward(text, atLineStart, starts);
-  *settled = match ? match->start : starts;
-  return match;
-}
-
 std::optional<TranslatedPattern> TranslatePattern(std::string_view pattern) {
   TranslatedPattern result;
   std::string& out = result.pcre;

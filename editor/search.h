@@ -138,8 +138,18 @@ std::optional<SearchMatch> FindMatchForward(std::string_view text, bool atLineSt
 // begins at a start the cut text settles, and otherwise sets *settled to how
 // many starts from text[0] on hold none: a match that begins later could
 // run past the cut.
-std::optional<SearchMatch> FindNearForward(const OneBytePattern& pattern, std::string_view text,
-                                           bool whole, bool atLineStart, size_t* settled);
+inline std::optional<SearchMatch> FindNearForward(const OneBytePattern& pattern,
+                                                  std::string_view text, bool whole,
+                                                  bool atLineStart, size_t* settled) {
+  // A start is settled when the longest branch fits after it: a branch cut
+  // short by the text's end might have matched, and it may come before the
+  // one that does.
+  size_t starts = text.size();
+  if (!whole) starts = text.size() >= pattern.Longest() ? text.size() - pattern.Longest() + 1 : 0;
+  std::optional<SearchMatch> match = pattern.FindForward(text, atLineStart, starts);
+  *settled = match ? match->start : starts;
+  return match;
+}
 
 // The reach of a literal text (regular false) or of an expression; nullopt
 // when the expression is malformed.
