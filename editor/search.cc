@@ -405,6 +405,32 @@ void OneBytePattern::Finish() {
   }
   for (const Branch& branch : simple.branches_)
     simple.longest_ = std::max(simple.longest_, branch.items.size());
+  const bool pairs =
+      simple.longest_ <= 2 && std::none_of(simple.branches_.begin(), simple.branches_.end(),
+                                           [](const Branch& branch) { return branch.atLineStart; });
+  for (unsigned byte = 0; pairs && byte < simple.start_.size(); ++byte) {
+    if (simple.start_[byte] != Start::Branches) continue;
+    if (simple.pairRows_.size() == MaxPairRows) {
+      simple.pairRows_.clear();  // too many to keep: the branches are tried instead
+      break;
+    }
+    simple.pairRowOf_[byte] = static_cast<uint8_t>(simple.pairRows_.size());
+    std::array<uint8_t, PairColumns>& row = simple.pairRows_.emplace_back();
+    for (size_t next = 0; next < PairColumns; ++next) {
+      // The first branch that matches here, in order.
+      for (const Branch& branch : simple.branches_) {
+        if (!branch.items[0][byte]) continue;
+        if (branch.items.size() == 1) {
+          row[next] = 1;
+          break;
+        }
+        if (next != NoNextByte && branch.items[1][next]) {
+          row[next] = 2;
+          break;
+        }
+      }
+    }
+  }
   for (unsigned byte = 0; byte < simple.start_.size(); ++byte) {
     if (simple.start_[byte] == Start::None) continue;
     if (simple.blockStarts_.size() == MaxBlockStarts) {

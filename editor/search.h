@@ -75,14 +75,33 @@ class OneBytePattern {
   void Finish();
   // The match that begins at text[at], given the byte there can begin one.
   std::optional<SearchMatch> MatchFrom(std::string_view text, size_t at, bool atLineStart) const {
-    if (start_[static_cast<unsigned char>(text[at])] == Start::OneByte) return SearchMatch{at, 1};
+    const auto byte = static_cast<unsigned char>(text[at]);
+    if (start_[byte] == Start::OneByte) return SearchMatch{at, 1};
+    if (!pairRows_.empty()) {
+      // No branch is longer than two bytes: the next byte decides.
+      const std::array<uint8_t, PairColumns>& row = pairRows_[pairRowOf_[byte]];
+      const uint8_t length =
+          row[at + 1 < text.size() ? static_cast<unsigned char>(text[at + 1]) : NoNextByte];
+      if (length == 0) return std::nullopt;
+      return SearchMatch{at, length};
+    }
     if (std::optional<size_t> length = MatchAt(text, at, atLineStart))
       return SearchMatch{at, *length};
     return std::nullopt;
   }
 
+  // A pair row has a column for each next byte and one for the text's end.
+  static constexpr size_t NoNextByte = 256;
+  static constexpr size_t PairColumns = 257;
+  static constexpr size_t MaxPairRows = 16;
+
   std::vector<Branch> branches_;
   std::array<Start, 256> start_{};
+  // When no branch is longer than two bytes nor begins with "^": for each
+  // byte whose matches the branches decide, the length of the match that
+  // begins with it, by the byte after it (0: none).
+  std::vector<std::array<uint8_t, PairColumns>> pairRows_;
+  std::array<uint8_t, 256> pairRowOf_{};
   size_t longest_ = 0;
   // The bytes a match can begin with, each repeated across a block, when
   // there are few enough.
