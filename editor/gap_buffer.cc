@@ -136,14 +136,20 @@ std::string GapBuffer::Copy(size_t begin, size_t end) const {
 
 std::string_view GapBuffer::From(size_t begin) {
   begin = std::min(begin, Size());
-  if (gapStart_ > begin && gapStart_ < Size()) MoveGap(begin);
+  // Out of the way either to begin or to the end, whichever moves fewer
+  // bytes: an edit near the end (typing in the last function) leaves the
+  // gap where moving it to the end is cheap, and it then stays out of the
+  // way of every later view.
+  if (gapStart_ > begin && gapStart_ < Size())
+    MoveGap(gapStart_ - begin <= Size() - gapStart_ ? begin : Size());
   size_t at = begin < gapStart_ ? begin : begin + GapLength();
   return {data_.data() + at, Size() - begin};
 }
 
 std::string_view GapBuffer::Before(size_t end) {
   end = std::min(end, Size());
-  if (gapStart_ > 0 && gapStart_ < end) MoveGap(end);
+  // To end or to the start, whichever moves fewer bytes.
+  if (gapStart_ > 0 && gapStart_ < end) MoveGap(end - gapStart_ <= gapStart_ ? end : 0);
   size_t at = end <= gapStart_ ? 0 : GapLength();
   return {data_.data() + at, end};
 }

@@ -59,7 +59,8 @@ class GapBuffer {
   std::string Copy(size_t begin, size_t end) const;
 
   // The bytes from begin to the end as one view, valid until the next edit
-  // or view; moves the gap to begin when it lies inside that range.
+  // or view; moves the gap to begin or to the end, whichever is nearer,
+  // when it lies inside that range.
   std::string_view From(size_t begin);
   // Up to count bytes from begin, as many as lie on begin's side of the
   // gap: never moves it. Valid until the next edit or view.
@@ -69,7 +70,8 @@ class GapBuffer {
     return {data_.data() + begin + GapLength(), std::min(count, Size() - begin)};
   }
   // The bytes before end as one view, valid until the next edit or view;
-  // moves the gap to end when it lies inside that range.
+  // moves the gap to end or to the start, whichever is nearer, when it lies
+  // inside that range.
   std::string_view Before(size_t end);
 
   // The offset of the first byte equal to byte at or after from, or Size().
