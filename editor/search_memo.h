@@ -11,7 +11,12 @@
 // start finds depends only on the bytes that PatternReach names, so an edit
 // only spoils the starts whose bytes it touched. Those are tried again, on
 // a view of the text cut just past the last byte they can read, before the
-// remembered answer is given. Covered by tests/editor/search_memo_test.cc.
+// remembered answer is given.
+//
+// Most searches are for a pattern of one-byte items whose match lies a few
+// bytes on, a scan going from item to item: a look at the next ShortScan
+// bytes on the cursor's side of the gap answers those, keeping nothing.
+// Covered by tests/editor/search_memo_test.cc and tests/editor/search_test.cc.
 #pragma once
 
 #include <array>
