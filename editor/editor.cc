@@ -32,6 +32,10 @@ void Editor::Insert(std::string_view text) {
     lineMarkLine_ += static_cast<int32_t>(std::count(text.begin(), text.end(), LineBreak));
     lineMarkOffset_ += length;
   }
+  if (journaling_) {
+    journal_.push_back({at, length, {}});
+    NoteChange(at, length, 0);
+  }
   searchMemo_.BeforeInsert(text_, static_cast<size_t>(at), text.size());
   text_.Insert(static_cast<size_t>(at), text);
   for (BufferOffset& saved : saved_) {
@@ -47,6 +51,10 @@ void Editor::Delete(int32_t count) {
   if (at < lineMarkOffset_) {
     lineMarkLine_ -= static_cast<int32_t>(text_.Count(LineBreak, at, lineMarkOffset_));
     lineMarkOffset_ = at;
+  }
+  if (journaling_) {
+    journal_.push_back({at, 0, TextBetween(at, at + length)});
+    NoteChange(at, 0, length);
   }
   searchMemo_.BeforeErase(text_, static_cast<size_t>(at), static_cast<size_t>(length));
   text_.Erase(static_cast<size_t>(at), static_cast<size_t>(length));
@@ -224,6 +232,44 @@ BufferOffset Editor::OffsetOf(int32_t line, int32_t column) const {
     at += CharacterLength(at);
   }
   return at;
+}
+
+std::string Editor::TextBetween(BufferOffset begin, BufferOffset end) const {
+  return text_.Copy(static_cast<size_t>(std::max(begin, 0)), static_cast<size_t>(std::max(end, 0)));
+}
+
+void Editor::StartJournal() {
+  journaling_ = true;
+  journal_.clear();
+  changed_ = Changed{};
+}
+
+void Editor::TakeBackJournal() {
+  journaling_ = false;
+  for (auto edit = journal_.rbegin(); edit != journal_.rend(); ++edit) {
+    cursor_ = edit->at;
+    if (edit->inserted > 0)
+      Delete(edit->inserted);
+    else
+      Insert(edit->erased);
+  }
+  journal_.clear();
+  changed_ = Changed{};
+}
+
+void Editor::NoteChange(BufferOffset at, BufferOffset inserted, BufferOffset erased) {
+  Changed& changed = changed_;
+  if (!changed.any) {
+    changed = {true, at, at + inserted, inserted - erased};
+    return;
+  }
+  // The stretch grows to take in the edit; what lies after it moves.
+  if (inserted > 0)
+    changed.end = changed.end >= at ? changed.end + inserted : at + inserted;
+  else
+    changed.end = changed.end >= at + erased ? changed.end - erased : at;
+  changed.begin = std::min(changed.begin, at);
+  changed.grown += inserted - erased;
 }
 
 std::optional<SearchMatch> Editor::SearchBackward(const char* pattern, bool regular) {

@@ -101,6 +101,26 @@ class Editor {
 
   size_t SavedDepth() const { return saved_.size(); }
 
+  // The bytes begin..end (clamped to the text).
+  std::string TextBetween(BufferOffset begin, BufferOffset end) const;
+
+  // A journal of edits, so that a command run for a client that applies
+  // its result itself can be taken back: every Insert and Delete from
+  // StartJournal on is recorded until TakeBackJournal undoes them, newest
+  // first.
+  void StartJournal();
+  void TakeBackJournal();
+  // Where the journal's edits changed the text: [begin, end) of the text
+  // now holds what [begin, end - grown) held before them. any is false
+  // while nothing has changed.
+  struct Changed {
+    bool any = false;
+    BufferOffset begin = 0;
+    BufferOffset end = 0;
+    BufferOffset grown = 0;
+  };
+  const Changed& JournalChanged() const { return changed_; }
+
   // Charges one host operation against stepBudget: false, with
   // budgetExhausted set, once the budget is spent. The numbered operations
   // call it first; after exhaustion they refuse every search and move, and
@@ -133,6 +153,17 @@ class Editor {
   SearchMemo searchMemo_;
   BufferOffset cursor_ = 0;
   std::vector<BufferOffset> saved_;
+  struct JournalEdit {
+    BufferOffset at;
+    BufferOffset inserted;  // bytes put in at `at`, or
+    std::string erased;     // the bytes taken away there
+  };
+  bool journaling_ = false;
+  std::vector<JournalEdit> journal_;
+  Changed changed_;
+  // Widens changed_ for count bytes put in at `at` (grown by count) or
+  // taken away there (grown by -count).
+  void NoteChange(BufferOffset at, BufferOffset inserted, BufferOffset erased);
   // Line() counts line breaks from the last place it measured, which edits
   // before that place keep up to date.
   mutable BufferOffset lineMarkOffset_ = 0;

@@ -105,6 +105,11 @@ const editor::Editor& Document::Host() const {
   return *host_;
 }
 
+editor::Editor& Document::HostForCommand() const {
+  Host();
+  return *host_;
+}
+
 bool Document::Crlf() const {
   Host();
   return crlf_;

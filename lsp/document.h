@@ -1,7 +1,8 @@
 // One open document: the text exactly as the client has it, kept in step
 // with its changes, and the host buffer that holds the same text as the
 // library sees it (a CRLF document's line breaks folded to bare ones, as
-// `ornix` reads such a file). Every command runs on a copy of that buffer.
+// `ornix` reads such a file). A command runs on a copy of that buffer, or on
+// the buffer itself when it takes its edits back.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +31,9 @@ class Document {
   // Built on first use after each change.
   const LineIndex& Lines() const;
   const editor::Editor& Host() const;
+  // The host buffer for a command that takes back every edit it makes
+  // before it returns (Editor::StartJournal), leaving the document as it was.
+  editor::Editor& HostForCommand() const;
   // Every line break is "\r\n" (at least one): the host buffer holds bare ones.
   bool Crlf() const;
 

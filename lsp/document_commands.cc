@@ -39,6 +39,90 @@ class HostCopy {
   editor::Editor* previous_;
 };
 
+// Makes a document's own host buffer current for one command and takes
+// back every edit the command made when it ends, so that the buffer (and
+// what it has learnt about its text) goes on with the document.
+class HostSession {
+ public:
+  HostSession(const Document& document, const HostSettings& settings)
+      : document_(document),
+        editor_(document.HostForCommand()),
+        previous_(editor::CurrentEditor()),
+        tabSize_(editor_.tabSize),
+        bufferFlags_(editor_.bufferFlags),
+        probe_(editor_.probe),
+        unbalancedRestores_(editor_.unbalancedRestores),
+        notifications_(editor_.notifications.size()) {
+    editor_.tabSize = settings.tabSize;
+    editor_.bufferFlags = settings.bufferFlags;
+    editor_.messages.clear();
+    editor_.errors.clear();
+    editor_.StartJournal();
+    editor::SetCurrentEditor(&editor_);
+  }
+  ~HostSession() {
+    editor::SetCurrentEditor(previous_);
+    while (editor_.SavedDepth() > 0) editor_.RestorePosition();
+    editor_.TakeBackJournal();
+    editor_.tabSize = tabSize_;
+    editor_.bufferFlags = bufferFlags_;
+    editor_.probe = probe_;
+    editor_.unbalancedRestores = unbalancedRestores_;
+    editor_.notifications.resize(notifications_);
+    editor_.messages.clear();
+    editor_.errors.clear();
+  }
+  HostSession(const HostSession&) = delete;
+  HostSession& operator=(const HostSession&) = delete;
+
+  editor::Editor& Editor() { return editor_; }
+
+  // The lines the command changed, with those of the cursor before (an
+  // offset of the host text before) and after; the whole text for a CRLF
+  // document, whose offsets the client counts otherwise.
+  CommandResult Result(BufferOffset cursorBefore) {
+    CommandResult result;
+    result.messages = std::move(editor_.messages);
+    result.errors = std::move(editor_.errors);
+    const BufferOffset cursorAfter = editor_.Cursor();
+    if (document_.Crlf()) {
+      std::string hostText = editor_.Text();
+      result.cursor = Document::ClientOffsetOf(hostText, true, cursorAfter);
+      result.text = Document::ClientText(std::move(hostText), true);
+      return result;
+    }
+    const editor::Editor::Changed& changed = editor_.JournalChanged();
+    const BufferOffset grown = changed.any ? changed.grown : 0;
+    // The character before the cursor too: an edit at the cursor may take
+    // it in (DiffAroundCursor).
+    BufferOffset begin = std::max(std::min(cursorBefore, cursorAfter) - 1, 0);
+    BufferOffset end = std::max(cursorAfter, cursorBefore + grown);
+    if (changed.any) {
+      begin = std::min(begin, changed.begin);
+      end = std::max(end, changed.end);
+    }
+    // Out to whole lines, in the text that lies outside the changes.
+    while (begin > 0 && editor_.At(begin - 1) != '\n') --begin;
+    while (end < editor_.Size() && editor_.At(end) != '\n') ++end;
+    if (end < editor_.Size()) ++end;
+    result.text = editor_.TextBetween(begin, end);
+    result.from = static_cast<size_t>(begin);
+    result.to = static_cast<size_t>(end - grown);
+    result.cursor = static_cast<size_t>(cursorAfter - begin);
+    return result;
+  }
+
+ private:
+  const Document& document_;
+  editor::Editor& editor_;
+  editor::Editor* previous_;
+  int32_t tabSize_;
+  int16_t bufferFlags_;
+  BufferOffset probe_;
+  int unbalancedRestores_;
+  size_t notifications_;
+};
+
 bool IsBlank(int16_t c) {
   return c == ' ' || c == '\t';
 }
@@ -57,7 +141,7 @@ std::optional<CommandResult> RunTyped(const Document& document, size_t offset, c
                                       cli::Module::Entry entry, const HostSettings& settings) {
   HostSettings reindenting = settings;
   reindenting.bufferFlags = static_cast<int16_t>(settings.bufferFlags | BufferFlagReindent);
-  HostCopy host(document, reindenting);
+  HostSession host(document, reindenting);
   editor::Editor& editor = host.Editor();
   BufferOffset cursor = document.HostOffsetOf(offset);
   BufferOffset from = cursor;
@@ -69,7 +153,27 @@ std::optional<CommandResult> RunTyped(const Document& document, size_t offset, c
   editor.SetCursor(from);
   editor.Delete(cursor - from);
   entry();
-  return host.Result();
+  return host.Result(cursor);
+}
+
+std::vector<TextEdit> EditsAroundCursor(const Document& document, size_t cursor,
+                                        const CommandResult& result) {
+  // The result stands for a stretch of the document around the cursor.
+  std::string_view before = document.Text();
+  before = before.substr(result.from, std::min(result.to, before.size()) - result.from);
+  std::vector<TextEdit> edits =
+      DiffAroundCursor(before, cursor - result.from, result.text, result.cursor);
+  for (TextEdit& edit : edits) {
+    edit.start += result.from;
+    edit.end += result.from;
+  }
+  return edits;
+}
+
+std::string WholeText(const Document& document, const CommandResult& result) {
+  const std::string& before = document.Text();
+  const size_t to = std::min(result.to, before.size());
+  return before.substr(0, result.from) + result.text + before.substr(to);
 }
 
 CommandResult Reindent(const Document& document, const std::vector<cli::LineRange>& ranges,

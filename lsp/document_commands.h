@@ -1,5 +1,6 @@
-// The module's commands run on a copy of a document's host buffer, the
-// document itself untouched: the result is the text they leave, in the
+// The module's commands run on a document's host buffer, the document
+// itself untouched (on a copy of the buffer, or on the buffer with every
+// edit taken back after): the result is the text they leave, in the
 // client's form, with the cursor and what they showed.
 #pragma once
 
@@ -11,12 +12,17 @@
 #include "cli/module.h"
 #include "cli/reindent.h"
 #include "lsp/document.h"
+#include "lsp/text_diff.h"
 
 namespace ornix::lsp {
 
 struct CommandResult {
-  std::string text;  // the document's text afterwards, as the client has it
-  size_t cursor;     // an offset of text
+  // The document's text afterwards, as the client has it, from `from` to
+  // `to` of the text before (whole lines): the rest is as it was.
+  std::string text;
+  size_t from = 0;
+  size_t to = std::string::npos;  // npos: to the end
+  size_t cursor = 0;              // an offset of text
   std::vector<std::string> messages;
   std::vector<std::string> errors;
 };
@@ -31,13 +37,22 @@ struct HostSettings {
 CommandResult RunCommand(const Document& document, size_t offset, cli::Module::Entry entry,
                          const HostSettings& settings);
 
+// The whole text after the command, as the client has it.
+std::string WholeText(const Document& document, const CommandResult& result);
+// The edits that make the document's text the command's, each wholly before
+// or wholly after the cursor (DiffAroundCursor); cursor is an offset of the
+// document's text, the client's cursor before the command.
+std::vector<TextEdit> EditsAroundCursor(const Document& document, size_t cursor,
+                                        const CommandResult& result);
+
 // Serves a character the client has already typed, the cursor (offset)
 // just after it: takes the insertion back and runs entry, the command the
 // host would have run for that key, with re-indenting on. For a line break
 // the blanks between the new line's start and the cursor go too, so that
 // the line is indented from scratch. Nothing when the text before the
 // cursor does not end with the typed character (and blanks, for a line
-// break).
+// break). The result covers the lines the command changed, and those of
+// the cursor before and after.
 std::optional<CommandResult> RunTyped(const Document& document, size_t offset, char typed,
                                       cli::Module::Entry entry, const HostSettings& settings);
 

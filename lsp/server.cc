@@ -341,9 +341,7 @@ Json Server::OnTypeFormatting(const Json& params) {
       RunTyped(document, cursor, typed[0], Command(command), settings_);
   if (!result) return Json::array();
   Show(*result);
-  return EditsJson(document.Lines(),
-                   DiffAroundCursor(document.Text(), cursor, result->text, result->cursor),
-                   encoding_);
+  return EditsJson(document.Lines(), EditsAroundCursor(document, cursor, *result), encoding_);
 }
 
 Json Server::RunNamedCommand(const Json& params, const std::string& name) {

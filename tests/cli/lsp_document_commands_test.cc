@@ -41,9 +41,12 @@ class DocumentCommands : public testing::HostFixture {
     size_t cursor = TakeMarker(&marked);
     Document document(marked, 1);
     std::optional<CommandResult> result = RunTyped(document, cursor, typed, entry, settings);
+    // Every edit the command made was taken back.
+    EXPECT_TRUE(document.Host().HoldsText(cli::FromDiskText(marked).text));
+    EXPECT_EQ(document.Host().SavedDepth(), 0u);
     if (!result) return std::nullopt;
     messages = result->messages;
-    return WithMarker(result->text, result->cursor);
+    return WithMarker(WholeText(document, *result), result->from + result->cursor);
   }
 
   std::vector<std::string> messages;
@@ -75,6 +78,53 @@ TEST_F(DocumentCommands, TypedKeyGivesWhatTheHostGives) {
     std::optional<std::string> got = Typed(c.typed, c.key, c.entry);
     ASSERT_TRUE(got.has_value());
     EXPECT_EQ(*got, HostRun(c.untyped, c.entry));
+  }
+}
+
+// A typed key's result covers the lines around the cursor only, and the
+// document's own host buffer is used again key after key: each result is
+// what the host gives on the text before the key, and its edits are those
+// of the whole texts.
+TEST_F(DocumentCommands, TypedKeysTakeTheirEditsBack) {
+  std::string text = "int f(int x)\n{\n";
+  for (int i = 0; i < 40; ++i) text += "    x += " + std::to_string(i) + "; /* (] */\n";
+  text += "    if (x) {\n        x = 0;";
+  Document document(text, 1);
+  struct Key {
+    const char* typed;  // what the client adds at the end, the cursor after it
+    char key;
+    size_t untyped;  // the bytes of it that RunTyped takes back
+    Entry entry;
+  } keys[] = {
+      {"\n", '\n', 1, ORX_DOCNEWLINE},     {"    }", '}', 1, ORX_CCLOSE},
+      {"\n\t\t", '\n', 3, ORX_DOCNEWLINE}, {"{", '{', 1, ORX_COPEN},
+      {"\n", '\n', 1, ORX_DOCNEWLINE},
+  };
+  for (const Key& key : keys) {
+    SCOPED_TRACE(key.typed);
+    const Position end = document.Lines().PositionOf(document.Text().size(), Encoding::Utf8);
+    document.Replace(end, end, key.typed, Encoding::Utf8);
+    const std::string typed = document.Text();
+    const size_t cursor = typed.size();
+    std::optional<CommandResult> result =
+        RunTyped(document, cursor, key.key, key.entry, HostSettings{});
+    ASSERT_TRUE(result.has_value());
+    EXPECT_GT(result->from, typed.size() / 2);  // not the whole text
+    EXPECT_TRUE(document.Host().HoldsText(typed));
+    const std::string after = WholeText(document, *result);
+    const size_t cursorAfter = result->from + result->cursor;
+    EXPECT_EQ(WithMarker(after, cursorAfter),
+              HostRun(WithMarker(typed.substr(0, cursor - key.untyped), cursor - key.untyped),
+                      key.entry));
+    std::vector<TextEdit> edits = EditsAroundCursor(document, cursor, *result);
+    EXPECT_EQ(edits, DiffAroundCursor(typed, cursor, after, cursorAfter));
+    // The client applies the edits, last first: the next key comes on top.
+    for (auto edit = edits.rbegin(); edit != edits.rend(); ++edit) {
+      document.Replace(document.Lines().PositionOf(edit->start, Encoding::Utf8),
+                       document.Lines().PositionOf(edit->end, Encoding::Utf8), edit->newText,
+                       Encoding::Utf8);
+    }
+    ASSERT_EQ(document.Text(), after);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 namespace ornix::editor {
@@ -323,6 +324,51 @@ TEST(EditorLineAndColumnOf, CountsCharactersOnce) {
   EXPECT_EQ(editor.OffsetOf(4, 1), NoOffset);
   EXPECT_EQ(editor.OffsetOf(0, 1), NoOffset);
   EXPECT_EQ(editor.OffsetOf(1, 0), NoOffset);
+}
+
+// Edits anywhere, in any order: the journal's changed stretch holds every
+// difference from the text before, and taking the journal back gives that
+// text again.
+TEST(EditorJournal, ChangedStretchHoldsEveryEditAndTakesBack) {
+  std::mt19937 random(20261222);
+  for (int round = 0; round < 300; ++round) {
+    const std::string before = std::string(40, 'a') + "\nbc\n" + std::string(30, 'd');
+    Editor editor(before);
+    editor.SetCursor(static_cast<BufferOffset>(random() % before.size()));
+    editor.Insert("x");  // an edit before the journal stays
+    const std::string start = editor.Text();
+    editor.StartJournal();
+    const int edits = static_cast<int>(random() % 6);
+    for (int i = 0; i < edits; ++i) {
+      editor.SetCursor(static_cast<BufferOffset>(random() % (editor.Size() + 1)));
+      if (random() % 2)
+        editor.Insert(std::string(1 + random() % 4, "yz\n"[random() % 3]));
+      else
+        editor.Delete(static_cast<int32_t>(1 + random() % 5));
+    }
+    const std::string now = editor.Text();
+    const Editor::Changed& changed = editor.JournalChanged();
+    SCOPED_TRACE(::testing::Message()
+                 << "round " << round << ": '" << start << "' -> '" << now << "' changed "
+                 << changed.begin << ".." << changed.end << " grown " << changed.grown);
+    if (changed.any) {
+      const auto begin = static_cast<size_t>(changed.begin);
+      const auto end = static_cast<size_t>(changed.end);
+      ASSERT_LE(begin, end);
+      ASSERT_EQ(static_cast<size_t>(changed.grown + static_cast<BufferOffset>(start.size())),
+                now.size());
+      EXPECT_EQ(now.substr(0, begin), start.substr(0, begin));
+      EXPECT_EQ(now.substr(end), start.substr(end - static_cast<size_t>(changed.grown)));
+    } else {
+      EXPECT_EQ(now, start);
+    }
+    editor.TakeBackJournal();
+    EXPECT_EQ(editor.Text(), start);
+    EXPECT_FALSE(editor.JournalChanged().any);
+    editor.Insert("q");  // no longer recorded
+    editor.TakeBackJournal();
+    EXPECT_EQ(editor.Size(), static_cast<BufferOffset>(start.size()) + 1);
+  }
 }
 
 }  // namespace
