@@ -9,8 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__)
+#include <tmmintrin.h>
 #endif
 
 #define PCRE2_CODE_UNIT_WIDTH 8
@@ -431,13 +431,25 @@ void OneBytePattern::Finish() {
       }
     }
   }
-  for (unsigned byte = 0; byte < simple.start_.size(); ++byte) {
+  // One bit for each high nibble the start bytes have, when there are at
+  // most eight of them: a low nibble picks the bits of the high nibbles it
+  // makes a start byte with.
+  std::array<int, 16> bitOfHigh;
+  bitOfHigh.fill(-1);
+  int bits = 0;
+  simple.nibbles_ = true;
+  for (unsigned byte = 0; byte < simple.start_.size() && simple.nibbles_; ++byte) {
     if (simple.start_[byte] == Start::None) continue;
-    if (simple.blockStarts_.size() == MaxBlockStarts) {
-      simple.blockStarts_.clear();  // too many to look for at once
-      break;
+    int& bit = bitOfHigh[byte >> 4];
+    if (bit < 0) {
+      if (bits == 8) {
+        simple.nibbles_ = false;
+        break;
+      }
+      bit = bits++;
+      simple.highNibbles_[byte >> 4] = static_cast<uint8_t>(1u << bit);
     }
-    simple.blockStarts_.emplace_back().fill(static_cast<char>(byte));
+    simple.lowNibbles_[byte & 15] |= static_cast<uint8_t>(1u << bit);
   }
 }
 
@@ -454,34 +466,58 @@ std::optional<size_t> OneBytePattern::MatchAt(std::string_view text, size_t at,
   return std::nullopt;
 }
 
-std::optional<SearchMatch> OneBytePattern::FindForward(std::string_view text, bool atLineStart,
-                                                       size_t starts) const {
-  const size_t end = std::min(starts, text.size());
+#if defined(__x86_64__)
+namespace {
+
+// Whether the processor has SSSE3's byte shuffle, asked once.
+bool HasByteShuffle() {
+  static const bool has = __builtin_cpu_supports("ssse3");
+  return has;
+}
+
+}  // namespace
+
+__attribute__((target("ssse3"))) std::optional<SearchMatch> OneBytePattern::FindForwardByNibbles(
+    std::string_view text, bool atLineStart, size_t end) const {
+  // A byte can begin a match when the bits its low nibble picks and those
+  // its high nibble picks meet.
+  const __m128i lowTable = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lowNibbles_.data()));
+  const __m128i highTable = _mm_loadu_si128(reinterpret_cast<const __m128i*>(highNibbles_.data()));
+  const __m128i nibble = _mm_set1_epi8(0x0F);
   size_t at = 0;
-#if defined(__SSE2__)
-  if (!blockStarts_.empty()) {
-    // A block at a time: the bytes of it that can begin a match, as a mask.
-    for (; at + BlockSize <= end; at += BlockSize) {
-      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
-      __m128i hits = _mm_setzero_si128();
-      for (const std::array<char, BlockSize>& wanted : blockStarts_) {
-        const __m128i repeated = _mm_loadu_si128(reinterpret_cast<const __m128i*>(wanted.data()));
-        hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, repeated));
-      }
-      for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits)); mask != 0;
-           mask &= mask - 1) {
-        if (auto match =
-                MatchFrom(text, at + static_cast<size_t>(__builtin_ctz(mask)), atLineStart))
-          return match;
-      }
+  for (; at + BlockSize <= end; at += BlockSize) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+    const __m128i low = _mm_shuffle_epi8(lowTable, _mm_and_si128(block, nibble));
+    const __m128i high =
+        _mm_shuffle_epi8(highTable, _mm_and_si128(_mm_srli_epi16(block, 4), nibble));
+    const __m128i none = _mm_cmpeq_epi8(_mm_and_si128(low, high), _mm_setzero_si128());
+    for (auto mask = ~static_cast<unsigned>(_mm_movemask_epi8(none)) & 0xFFFFu; mask != 0;
+         mask &= mask - 1) {
+      if (auto match = MatchFrom(text, at + static_cast<size_t>(__builtin_ctz(mask)), atLineStart))
+        return match;
     }
   }
+  return FindForwardByBytes(text, atLineStart, at, end);
+}
 #endif
+
+std::optional<SearchMatch> OneBytePattern::FindForwardByBytes(std::string_view text,
+                                                              bool atLineStart, size_t at,
+                                                              size_t end) const {
   for (; at < end; ++at) {
     if (start_[static_cast<unsigned char>(text[at])] == Start::None) continue;
     if (auto match = MatchFrom(text, at, atLineStart)) return match;
   }
   return std::nullopt;
+}
+
+std::optional<SearchMatch> OneBytePattern::FindForward(std::string_view text, bool atLineStart,
+                                                       size_t starts) const {
+  const size_t end = std::min(starts, text.size());
+#if defined(__x86_64__)
+  if (nibbles_ && HasByteShuffle()) return FindForwardByNibbles(text, atLineStart, end);
+#endif
+  return FindForwardByBytes(text, atLineStart, 0, end);
 }
 
 std::optional<TranslatedPattern> TranslatePattern(std::string_view pattern) {

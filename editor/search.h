@@ -66,13 +66,18 @@ class OneBytePattern {
   // must be tried.
   enum class Start : uint8_t { None, OneByte, Branches };
 
-  // A scan looks at 16 bytes at once for the bytes a match can begin with,
-  // when there are at most this many of them.
-  static constexpr size_t MaxBlockStarts = 12;
+  // A scan looks at this many bytes at once for those a match can begin
+  // with (where the processor can shuffle bytes).
   static constexpr size_t BlockSize = 16;
 
   // Fills the start table and the longest length from the branches.
   void Finish();
+  // FindForward over starts at..end a byte at a time, and over 0..end a
+  // block at a time by the nibble tables.
+  std::optional<SearchMatch> FindForwardByBytes(std::string_view text, bool atLineStart, size_t at,
+                                                size_t end) const;
+  std::optional<SearchMatch> FindForwardByNibbles(std::string_view text, bool atLineStart,
+                                                  size_t end) const;
   // The match that begins at text[at], given the byte there can begin one.
   std::optional<SearchMatch> MatchFrom(std::string_view text, size_t at, bool atLineStart) const {
     const auto byte = static_cast<unsigned char>(text[at]);
@@ -103,9 +108,13 @@ class OneBytePattern {
   std::vector<std::array<uint8_t, PairColumns>> pairRows_;
   std::array<uint8_t, 256> pairRowOf_{};
   size_t longest_ = 0;
-  // The bytes a match can begin with, each repeated across a block, when
-  // there are few enough.
-  std::vector<std::array<char, BlockSize>> blockStarts_;
+  // The bytes a match can begin with as two tables of nibbles, when they
+  // have at most eight high nibbles: a byte can begin a match when
+  // lowNibbles_[its low nibble] and highNibbles_[its high nibble] share a
+  // bit.
+  bool nibbles_ = false;
+  std::array<uint8_t, 16> lowNibbles_{};
+  std::array<uint8_t, 16> highNibbles_{};
 };
 
 // How far the answer of a search at one start depends on the text: a match
