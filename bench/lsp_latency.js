@@ -7,6 +7,9 @@
 // installing the peer's packages (npm ci in tests/lsp):
 //
 //   node bench/lsp_latency.js build/ornix [ROUNDS]
+//
+// ROUNDS (default 3,000) per peer: the 99th percentile of a thousand rests on
+// ten rounds, too few on a machine that runs in slow stretches.
 'use strict';
 
 const { spawn } = require('child_process');
@@ -17,7 +20,7 @@ const FunctionLines = 5000;
 const WarmUpRounds = 200;
 const Turns = 3;
 const ornix = process.argv[2];
-const rounds = Number(process.argv[3] || 1000);
+const rounds = Number(process.argv[3] || 3000);
 if (!ornix) {
   console.error('usage: node bench/lsp_latency.js ORNIX [ROUNDS]');
   process.exit(2);
