@@ -148,8 +148,7 @@ class Editor {
 
  private:
   GapBuffer text_;
-  // Spares the forward searches that start between the last search's start
-  // and its match the reading of that stretch again.
+  // Answers forward searches from what earlier ones read (editor/search_memo.h).
   SearchMemo searchMemo_;
   BufferOffset cursor_ = 0;
   std::vector<BufferOffset> saved_;
@@ -161,8 +160,8 @@ class Editor {
   bool journaling_ = false;
   std::vector<JournalEdit> journal_;
   Changed changed_;
-  // Widens changed_ for count bytes put in at `at` (grown by count) or
-  // taken away there (grown by -count).
+  // Widens changed_ for `inserted` bytes put in at `at`, or `erased` bytes
+  // taken away there.
   void NoteChange(BufferOffset at, BufferOffset inserted, BufferOffset erased);
   // Line() counts line breaks from the last place it measured, which edits
   // before that place keep up to date.

@@ -153,7 +153,7 @@ struct CompiledPattern {
   Code anchored;    // tried at each candidate start of a backward search
   bool lineStartsOnly = false;
   PatternReach reach;
-  std::optional<OneBytePattern> simple;
+  std::shared_ptr<const OneBytePattern> simple;
   // For line-start patterns, the bytes a matching line begins with.
   std::optional<ByteSet> lineStartBytes;
   int firstUnit = -1;  // the byte every match starts with, when fixed
@@ -251,7 +251,8 @@ class PatternCache {
     if (!unanchored || !anchored) return compiled;
     compiled->lineStartsOnly = translated->lineStartsOnly;
     compiled->reach = translated->reach;
-    compiled->simple = OneBytePattern::Of(pattern);
+    if (std::optional<OneBytePattern> simple = OneBytePattern::Of(pattern))
+      compiled->simple = std::make_shared<const OneBytePattern>(std::move(*simple));
     if (compiled->lineStartsOnly) compiled->lineStartBytes = LineStartBytes(pattern);
     // The start information of the unanchored form says what any match
     // must start with, wherever it starts; the anchored form has none.
@@ -394,31 +395,29 @@ std::optional<OneBytePattern> OneBytePattern::OfText(std::string_view text) {
 }
 
 void OneBytePattern::Finish() {
-  OneBytePattern& simple = *this;
-  for (unsigned byte = 0; byte < simple.start_.size(); ++byte) {
-    for (const Branch& branch : simple.branches_) {
+  for (unsigned byte = 0; byte < start_.size(); ++byte) {
+    for (const Branch& branch : branches_) {
       if (!branch.items.front()[byte]) continue;
       const bool alone = branch.items.size() == 1 && !branch.atLineStart;
-      simple.start_[byte] = alone ? Start::OneByte : Start::Branches;
+      start_[byte] = alone ? Start::OneByte : Start::Branches;
       break;
     }
   }
-  for (const Branch& branch : simple.branches_)
-    simple.longest_ = std::max(simple.longest_, branch.items.size());
+  for (const Branch& branch : branches_) longest_ = std::max(longest_, branch.items.size());
   const bool pairs =
-      simple.longest_ <= 2 && std::none_of(simple.branches_.begin(), simple.branches_.end(),
-                                           [](const Branch& branch) { return branch.atLineStart; });
-  for (unsigned byte = 0; pairs && byte < simple.start_.size(); ++byte) {
-    if (simple.start_[byte] != Start::Branches) continue;
-    if (simple.pairRows_.size() == MaxPairRows) {
-      simple.pairRows_.clear();  // too many to keep: the branches are tried instead
+      longest_ <= 2 && std::none_of(branches_.begin(), branches_.end(),
+                                    [](const Branch& branch) { return branch.atLineStart; });
+  for (unsigned byte = 0; pairs && byte < start_.size(); ++byte) {
+    if (start_[byte] != Start::Branches) continue;
+    if (pairRows_.size() == MaxPairRows) {
+      pairRows_.clear();  // too many to keep: the branches are tried instead
       break;
     }
-    simple.pairRowOf_[byte] = static_cast<uint8_t>(simple.pairRows_.size());
-    std::array<uint8_t, PairColumns>& row = simple.pairRows_.emplace_back();
+    pairRowOf_[byte] = static_cast<uint8_t>(pairRows_.size());
+    std::array<uint8_t, PairColumns>& row = pairRows_.emplace_back();
     for (size_t next = 0; next < PairColumns; ++next) {
       // The first branch that matches here, in order.
-      for (const Branch& branch : simple.branches_) {
+      for (const Branch& branch : branches_) {
         if (!branch.items[0][byte]) continue;
         if (branch.items.size() == 1) {
           row[next] = 1;
@@ -437,19 +436,19 @@ void OneBytePattern::Finish() {
   std::array<int, 16> bitOfHigh;
   bitOfHigh.fill(-1);
   int bits = 0;
-  simple.nibbles_ = true;
-  for (unsigned byte = 0; byte < simple.start_.size() && simple.nibbles_; ++byte) {
-    if (simple.start_[byte] == Start::None) continue;
+  nibbles_ = true;
+  for (unsigned byte = 0; byte < start_.size() && nibbles_; ++byte) {
+    if (start_[byte] == Start::None) continue;
     int& bit = bitOfHigh[byte >> 4];
     if (bit < 0) {
       if (bits == 8) {
-        simple.nibbles_ = false;
+        nibbles_ = false;
         break;
       }
       bit = bits++;
-      simple.highNibbles_[byte >> 4] = static_cast<uint8_t>(1u << bit);
+      highNibbles_[byte >> 4] = static_cast<uint8_t>(1u << bit);
     }
-    simple.lowNibbles_[byte & 15] |= static_cast<uint8_t>(1u << bit);
+    lowNibbles_[byte & 15] |= static_cast<uint8_t>(1u << bit);
   }
 }
 
@@ -624,15 +623,25 @@ std::optional<TranslatedPattern> TranslatePattern(std::string_view pattern) {
   return result;
 }
 
-std::optional<PatternReach> ReachOf(std::string_view pattern, bool regular) {
+std::optional<PatternForm> FormOf(std::string_view pattern, bool regular) {
+  PatternForm form;
   if (!regular) {
-    PatternReach reach;
-    reach.lineBreaks = static_cast<int>(std::count(pattern.begin(), pattern.end(), LineBreak));
-    return reach;
+    form.reach.lineBreaks = static_cast<int>(std::count(pattern.begin(), pattern.end(), LineBreak));
+    if (std::optional<OneBytePattern> literal = OneBytePattern::OfText(pattern))
+      form.oneByte = std::make_shared<const OneBytePattern>(std::move(*literal));
+    return form;
   }
   const CompiledPattern* compiled = Cache().Find(pattern);
   if (!compiled) return std::nullopt;
-  return compiled->reach;
+  form.reach = compiled->reach;
+  form.oneByte = compiled->simple;
+  return form;
+}
+
+std::optional<PatternReach> ReachOf(std::string_view pattern, bool regular) {
+  std::optional<PatternForm> form = FormOf(pattern, regular);
+  if (!form) return std::nullopt;
+  return form->reach;
 }
 
 namespace {

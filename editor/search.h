@@ -20,6 +20,7 @@
 #include <bitset>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -179,8 +180,17 @@ inline std::optional<SearchMatch> FindNearForward(const OneBytePattern& pattern,
   return match;
 }
 
-// The reach of a literal text (regular false) or of an expression; nullopt
-// when the expression is malformed.
+// What a forward search keeps of a literal text (regular false) or an
+// expression: how far an answer depends on the text, and the matcher of
+// one-byte items when the pattern has that shape (an expression's is its
+// compiled form's own).
+struct PatternForm {
+  PatternReach reach;
+  std::shared_ptr<const OneBytePattern> oneByte;
+};
+
+// nullopt when the expression is malformed.
+std::optional<PatternForm> FormOf(std::string_view pattern, bool regular);
 std::optional<PatternReach> ReachOf(std::string_view pattern, bool regular);
 
 // Among the matches that lie wholly in text (the buffer truncated just after

@@ -33,10 +33,6 @@ size_t LowestReader(const GapBuffer& text, size_t at, int lineBreaks) {
   return before + 1;
 }
 
-bool AtLineStart(const GapBuffer& text, size_t at) {
-  return at == 0 || text.At(at - 1) == LineBreak;
-}
-
 }  // namespace
 
 std::optional<SearchMatch> SearchMemo::Remembered(GapBuffer& text, int slot, size_t from,
@@ -96,8 +92,8 @@ int SearchMemo::FindPattern(const char* pattern, bool regular) {
       slot = static_cast<int>(i);
   }
   if (slot == NoPattern) {
-    std::optional<PatternReach> reach = ReachOf(pattern, regular);
-    if (!reach) return NoPattern;
+    std::optional<PatternForm> form = FormOf(pattern, regular);
+    if (!form) return NoPattern;
     slot = 0;
     for (size_t i = 1; i < MaxPatterns; ++i) {
       if (patterns_[i].lastUse < patterns_[slot].lastUse) slot = static_cast<int>(i);
@@ -108,11 +104,8 @@ int SearchMemo::FindPattern(const char* pattern, bool regular) {
     oldest->compiled = CompiledRef{};
     oldest->text.assign(pattern);
     oldest->regular = regular;
-    oldest->reach = *reach;
-    std::optional<OneBytePattern> near =
-        regular ? OneBytePattern::Of(pattern) : OneBytePattern::OfText(pattern);
-    oldest->near.reset();
-    if (near) oldest->near = std::make_shared<const OneBytePattern>(std::move(*near));
+    oldest->reach = form->reach;
+    oldest->near = std::move(form->oneByte);
   }
   patterns_[slot].address = pattern;
   patterns_[slot].lastUse = ++uses_;

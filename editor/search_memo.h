@@ -147,12 +147,15 @@ class SearchMemo {
                                              size_t from, size_t* settled) {
     const std::string_view view = text.Near(from, ShortScan);
     const bool whole = from + view.size() == text.Size();
-    const bool atLineStart = from == 0 || text.At(from - 1) == '\n';
     size_t starts = 0;
-    std::optional<SearchMatch> match = FindNearForward(pattern, view, whole, atLineStart, &starts);
+    std::optional<SearchMatch> match =
+        FindNearForward(pattern, view, whole, AtLineStart(text, from), &starts);
     if (match) match->start += from;
     *settled = from + starts;
     return match;
+  }
+  static bool AtLineStart(const GapBuffer& text, size_t at) {
+    return at == 0 || text.At(at - 1) == '\n';
   }
   // Whether one of the pattern's answers covers from.
   bool Covered(const Pattern& known, size_t from) const {

@@ -139,7 +139,7 @@ void ReindentLines(const int32_t* ranges, int32_t rangeCount) {
   const int32_t lastLine = LastSelected(ranges, rangeCount);
   BufferOffset lineStart = 0;
   for (int32_t line = 1; line <= lastLine; ++line) {
-    if (HoldsCode(lineStart) && Selected(ranges, rangeCount, line)) {
+    if (Selected(ranges, rangeCount, line) && HoldsCode(lineStart)) {
       run.BeginLine(lineStart);
       HostSetPosition(lineStart);
       HostProbeAt(NoOffset);

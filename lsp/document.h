@@ -1,8 +1,8 @@
 // One open document: the text exactly as the client has it, kept in step
 // with its changes, and the host buffer that holds the same text as the
 // library sees it (a CRLF document's line breaks folded to bare ones, as
-// `ornix` reads such a file). A command runs on a copy of that buffer, or on
-// the buffer itself when it takes its edits back.
+// `ornix` reads such a file). A command runs on that buffer and takes its
+// edits back.
 #pragma once
 
 #include <cstdint>

@@ -5,40 +5,6 @@
 namespace ornix::lsp {
 namespace {
 
-// Makes a copy of the document's host buffer current for the length of one
-// command; the library reaches the buffer only through the current editor.
-class HostCopy {
- public:
-  HostCopy(const Document& document, const HostSettings& settings)
-      : document_(document), editor_(document.Host()), previous_(editor::CurrentEditor()) {
-    editor_.tabSize = settings.tabSize;
-    editor_.bufferFlags = settings.bufferFlags;
-    editor_.messages.clear();
-    editor_.errors.clear();
-    editor::SetCurrentEditor(&editor_);
-  }
-  ~HostCopy() { editor::SetCurrentEditor(previous_); }
-  HostCopy(const HostCopy&) = delete;
-  HostCopy& operator=(const HostCopy&) = delete;
-
-  editor::Editor& Editor() { return editor_; }
-
-  CommandResult Result() {
-    std::string hostText = editor_.Text();
-    CommandResult result;
-    result.cursor = Document::ClientOffsetOf(hostText, document_.Crlf(), editor_.Cursor());
-    result.text = Document::ClientText(std::move(hostText), document_.Crlf());
-    result.messages = std::move(editor_.messages);
-    result.errors = std::move(editor_.errors);
-    return result;
-  }
-
- private:
-  const Document& document_;
-  editor::Editor editor_;
-  editor::Editor* previous_;
-};
-
 // Makes a document's own host buffer current for one command and takes
 // back every edit the command made when it ends, so that the buffer (and
 // what it has learnt about its text) goes on with the document.
@@ -77,20 +43,22 @@ class HostSession {
 
   editor::Editor& Editor() { return editor_; }
 
+  // The whole text the command left, in the client's form.
+  CommandResult WholeResult() {
+    CommandResult result = Shown();
+    std::string hostText = editor_.Text();
+    result.cursor = Document::ClientOffsetOf(hostText, document_.Crlf(), editor_.Cursor());
+    result.text = Document::ClientText(std::move(hostText), document_.Crlf());
+    return result;
+  }
+
   // The lines the command changed, with those of the cursor before (an
   // offset of the host text before) and after; the whole text for a CRLF
   // document, whose offsets the client counts otherwise.
   CommandResult Result(BufferOffset cursorBefore) {
-    CommandResult result;
-    result.messages = std::move(editor_.messages);
-    result.errors = std::move(editor_.errors);
+    if (document_.Crlf()) return WholeResult();
+    CommandResult result = Shown();
     const BufferOffset cursorAfter = editor_.Cursor();
-    if (document_.Crlf()) {
-      std::string hostText = editor_.Text();
-      result.cursor = Document::ClientOffsetOf(hostText, true, cursorAfter);
-      result.text = Document::ClientText(std::move(hostText), true);
-      return result;
-    }
     const editor::Editor::Changed& changed = editor_.JournalChanged();
     const BufferOffset grown = changed.any ? changed.grown : 0;
     // The character before the cursor too: an edit at the cursor may take
@@ -113,6 +81,14 @@ class HostSession {
   }
 
  private:
+  // A result holding what the command showed.
+  CommandResult Shown() {
+    CommandResult result;
+    result.messages = std::move(editor_.messages);
+    result.errors = std::move(editor_.errors);
+    return result;
+  }
+
   const Document& document_;
   editor::Editor& editor_;
   editor::Editor* previous_;
@@ -131,10 +107,10 @@ bool IsBlank(int16_t c) {
 
 CommandResult RunCommand(const Document& document, size_t offset, cli::Module::Entry entry,
                          const HostSettings& settings) {
-  HostCopy host(document, settings);
+  HostSession host(document, settings);
   host.Editor().SetCursor(document.HostOffsetOf(offset));
   entry();
-  return host.Result();
+  return host.WholeResult();
 }
 
 std::optional<CommandResult> RunTyped(const Document& document, size_t offset, char typed,
@@ -178,9 +154,9 @@ std::string WholeText(const Document& document, const CommandResult& result) {
 
 CommandResult Reindent(const Document& document, const std::vector<cli::LineRange>& ranges,
                        cli::Module::LinesEntry reindentLines, const HostSettings& settings) {
-  HostCopy host(document, settings);
+  HostSession host(document, settings);
   cli::ReindentLines(host.Editor(), reindentLines, ranges);
-  return host.Result();
+  return host.WholeResult();
 }
 
 int32_t HostLineOf(const Document& document, size_t offset) {

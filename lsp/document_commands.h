@@ -1,7 +1,6 @@
-// The module's commands run on a document's host buffer, the document
-// itself untouched (on a copy of the buffer, or on the buffer with every
-// edit taken back after): the result is the text they leave, in the
-// client's form, with the cursor and what they showed.
+// The module's commands run on a document's host buffer, every edit taken
+// back after, the document itself untouched: the result is the text they
+// leave, in the client's form, with the cursor and what they showed.
 #pragma once
 
 #include <cstdint>

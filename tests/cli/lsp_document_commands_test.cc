@@ -177,6 +177,7 @@ TEST_F(DocumentCommands, ReindentTakesOnlyTheRange) {
   Document document("f()\n{\nx;\ny;\nz;\n}\n", 1);
   CommandResult result = Reindent(document, {{3, 4}}, OrnixReindentLines, {});
   EXPECT_EQ(result.text, "f()\n{\n    x;\n    y;\nz;\n}\n");
+  EXPECT_TRUE(document.Host().HoldsText(document.Text()));  // every edit taken back
   EXPECT_EQ(HostLineOf(document, 9), 4);
 }
 
