@@ -133,24 +133,23 @@ KeyPlace FindKey(std::string_view file, std::string_view section, std::string_vi
   return place;
 }
 
+// Makes path and each missing folder above it. Each prefix that ends at a
+// slash (or at the end) is made in turn; runs of slashes need no care.
 bool MakeDirectories(const std::string& path, std::string* error) {
-  std::string partial;
-  std::stringstream parts(path);
-  std::string part;
-  if (!path.empty() && path.front() == '/') partial = "/";
-  while (std::getline(parts, part, '/')) {
-    if (part.empty()) continue;
-    partial += part;
-    if (mkdir(partial.c_str(), 0755) != 0 && errno != EEXIST) {
+  size_t end = 0;
+  while (end < path.size()) {
+    end = path.find('/', path.find_first_not_of('/', end));
+    if (end == std::string::npos) end = path.size();
+    const std::string prefix = path.substr(0, end);
+    if (mkdir(prefix.c_str(), 0755) != 0 && errno != EEXIST) {
       *error = std::strerror(errno);
       return false;
     }
     struct stat info;
-    if (stat(partial.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+    if (stat(prefix.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
       *error = std::strerror(ENOTDIR);
       return false;
     }
-    partial += "/";
   }
   return true;
 }
