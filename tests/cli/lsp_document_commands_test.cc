@@ -14,7 +14,8 @@ namespace {
 using Entry = cli::Module::Entry;
 
 std::string WithMarker(std::string text, size_t cursor) {
-  return text.insert(cursor, "@");
+  text.insert(text.begin() + static_cast<std::ptrdiff_t>(cursor), '@');
+  return text;
 }
 
 size_t TakeMarker(std::string* text) {
