@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package that any build, test or benchmark of ornix needs.
-# Safe to run again: apt-get skips what is already there.
+# Installs every Debian package and Node package that any build, test or
+# benchmark of ornix needs. Safe to run again: what is already there stays.
 set -euo pipefail
 
 packages=(
@@ -23,10 +23,17 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -qq
+  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
 
-sudo=""
-[ "$(id -u)" -ne 0 ] && sudo="sudo"
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# The protocol peer's Node packages (tests/lsp/node_modules), exactly as its
+# package-lock.json pins them; nothing is fetched when they are all there.
+peer_dir="$(cd "$(dirname "$0")/.." && pwd)/tests/lsp"
+if ! (cd "$peer_dir" && npm ls --all > /dev/null 2>&1); then
+  (cd "$peer_dir" && npm ci --no-audit --no-fund)
+fi

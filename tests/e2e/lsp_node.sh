@@ -11,12 +11,10 @@ if ! command -v node >/dev/null; then
   finish
   exit
 fi
-if [ ! -d "$peer_dir/node_modules" ]; then
-  if ! (cd "$peer_dir" && npm ci --no-audit --no-fund >"$work/npm.log" 2>&1); then
-    fail "npm ci in $peer_dir failed"
-    sed 's/^/  /' "$work/npm.log"
-    finish
-    exit
-  fi
+# scripts/install-deps.sh installs the peer's packages; a test installs nothing.
+if [ ! -d "$peer_dir/node_modules/vscode-languageserver-protocol" ]; then
+  fail "the protocol peer's packages are missing from tests/lsp/node_modules (run scripts/install-deps.sh)"
+  finish
+  exit
 fi
 timeout 300 node "$peer_dir/peer_test.js" "$ornix" "$work/files" </dev/null
