@@ -1,7 +1,7 @@
 #include <iostream>
 
-#include "cli/module.h"
 #include "cli/subcommands.h"
+#include "driver/module.h"
 
 namespace ornix::cli {
 
@@ -9,7 +9,7 @@ int RunCommands(int argc, char** argv) {
   if (argc > 1) return Fail(std::string("commands: unexpected argument '") + argv[1] + "'");
   editor::Editor registrar;
   std::string error;
-  auto module = Module::Load(registrar, &error);
+  auto module = driver::Module::Load(registrar, &error);
   if (!module) return Fail(error);
   for (const std::string& prototype : module->Registered()) std::cout << prototype << "\n";
   return ExitDone;

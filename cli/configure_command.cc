@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "cli/module.h"
 #include "cli/subcommands.h"
+#include "driver/module.h"
 #include "editor/editor.h"
 
 namespace ornix::cli {
@@ -16,9 +16,9 @@ int RunConfigure(int argc, char** argv) {
     return Fail("configure: needs a terminal on standard input and output");
   editor::Editor registrar;
   std::string error;
-  std::unique_ptr<Module> module = Module::Load(registrar, &error);
+  std::unique_ptr<driver::Module> module = driver::Module::Load(registrar, &error);
   if (module == nullptr) return Fail(error);
-  Module::Entry configure = module->Find("ORX_Configure");
+  driver::Module::Entry configure = module->Find("ORX_Configure");
   if (configure == nullptr) return Fail("configure: the module has no ORX_Configure");
   configure();
   // The dialog has closed and the terminal is back: a confirmed change that

@@ -17,11 +17,11 @@
 #include <iostream>
 #include <map>
 
-#include "cli/module.h"
-#include "cli/reindent.h"
-#include "cli/source_file.h"
 #include "cli/subcommands.h"
 #include "cli/unified_diff.h"
+#include "driver/module.h"
+#include "driver/reindent.h"
+#include "driver/source_file.h"
 
 namespace ornix::cli {
 namespace {
@@ -37,16 +37,16 @@ struct FileResult {
 
 struct Job {
   Mode mode;
-  Module::LinesEntry reindentLines;
+  driver::Module::LinesEntry reindentLines;
   int tabSize;
-  std::vector<LineRange> ranges;
+  std::vector<driver::LineRange> ranges;
 };
 
 FileResult ProcessFile(const std::string& path, const Job& job) {
   FileResult result;
-  SourceFile source;
+  driver::SourceFile source;
   std::string error;
-  if (!ReadSource(path, &source, &error)) {
+  if (!driver::ReadSource(path, &source, &error)) {
     result.err = "ornix: " + error + "\n";
     result.failed = true;
     return result;
@@ -58,7 +58,7 @@ FileResult ProcessFile(const std::string& path, const Job& job) {
   {
     editor::Editor editor(source.text);
     editor.tabSize = job.tabSize;
-    ReindentLines(editor, job.reindentLines, job.ranges);
+    driver::ReindentEditorLines(editor, job.reindentLines, job.ranges);
     result.changed = !editor.HoldsText(source.text);
     if (job.mode != Mode::Diff) std::string().swap(source.text);
     if (result.changed || job.mode == Mode::Print) indented = editor.Text();
@@ -66,19 +66,19 @@ FileResult ProcessFile(const std::string& path, const Job& job) {
   std::string name = path == "-" ? "<stdin>" : path;
   switch (job.mode) {
     case Mode::Print:
-      result.out = DiskText(std::move(indented), source.crlf);
+      result.out = driver::DiskText(std::move(indented), source.crlf);
       break;
     case Mode::Check:
       if (result.changed) result.out = name + "\n";
       break;
     case Mode::Diff:
       if (result.changed)
-        result.out =
-            UnifiedDiff(name, DiskText(source.text, source.crlf), DiskText(indented, source.crlf));
+        result.out = UnifiedDiff(name, driver::DiskText(source.text, source.crlf),
+                                 driver::DiskText(indented, source.crlf));
       break;
     case Mode::InPlace:
-      if (result.changed &&
-          !ReplaceFileAtomically(path, DiskText(std::move(indented), source.crlf), &error)) {
+      if (result.changed && !driver::ReplaceFileAtomically(
+                                path, driver::DiskText(std::move(indented), source.crlf), &error)) {
         result.err = "ornix: " + error + "\n";
         result.failed = true;
       }
@@ -116,7 +116,7 @@ void Walk(const std::string& dir, std::vector<std::string>* files,
   }
 }
 
-bool ParseRange(const std::string& text, LineRange* range) {
+bool ParseRange(const std::string& text, driver::LineRange* range) {
   size_t colon = text.find(':');
   if (colon == std::string::npos || colon == 0 || colon + 1 == text.size()) return false;
   for (size_t i = 0; i < text.size(); ++i)
@@ -315,7 +315,7 @@ int RunIndent(int argc, char** argv) {
   if (check) job.mode = Mode::Check;
   if (diff) job.mode = Mode::Diff;
   for (const std::string& text : rangeTexts) {
-    LineRange range;
+    driver::LineRange range;
     if (!ParseRange(text, &range))
       return Fail("indent: bad --lines '" + text + "': expected A:B with 1 <= A <= B");
     job.ranges.push_back(range);
@@ -345,7 +345,7 @@ int RunIndent(int argc, char** argv) {
 
   editor::Editor registrar;
   std::string error;
-  auto module = Module::Load(registrar, &error);
+  auto module = driver::Module::Load(registrar, &error);
   if (!module) return Fail(error);
   job.reindentLines = module->FindReindentLines();
   if (job.reindentLines == nullptr) return Fail("the module serves no OrnixReindentLines");

@@ -5,9 +5,9 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
-#include "cli/module.h"
-#include "cli/source_file.h"
 #include "cli/subcommands.h"
+#include "driver/module.h"
+#include "driver/source_file.h"
 
 namespace ornix::cli {
 namespace {
@@ -21,7 +21,7 @@ struct Step {
   std::string text;  // command name or bytes to type
   BufferOffset offset = NoOffset;
   int32_t line = 0, column = 0;  // goto:LINE:COL when line > 0
-  Module::Entry entry = nullptr;
+  driver::Module::Entry entry = nullptr;
 };
 
 bool ParseNumber(std::string_view text, int64_t* value) {
@@ -113,7 +113,7 @@ nlohmann::ordered_json Report(const editor::Editor& editor, bool crlf) {
   int32_t line = 0, column = 0;
   editor.LineAndColumnOf(editor.Cursor(), &line, &column);
   nlohmann::ordered_json report;
-  report["text"] = DiskText(editor.Text(), crlf);
+  report["text"] = driver::DiskText(editor.Text(), crlf);
   report["cursor"] = {{"offset", editor.Cursor()}, {"line", line}, {"column", column}};
   report["messages"] = editor.messages;
   report["errors"] = editor.errors;
@@ -151,11 +151,11 @@ int RunRun(int argc, char** argv) {
   for (size_t i = 0; i < stepArgs.size(); ++i)
     if (!ParseStep(stepArgs[i], &steps[i], &error)) return Fail(error);
 
-  SourceFile source;
-  if (!ReadSource(path, &source, &error)) return Fail(error);
+  driver::SourceFile source;
+  if (!driver::ReadSource(path, &source, &error)) return Fail(error);
 
   editor::Editor editor(source.text);
-  auto module = Module::Load(editor, &error);
+  auto module = driver::Module::Load(editor, &error);
   if (!module) return Fail(error);
   editor.registered.clear();
   for (Step& step : steps) {
@@ -208,7 +208,7 @@ int RunRun(int argc, char** argv) {
               << "\n";
     return ExitDone;
   }
-  std::cout << DiskText(editor.Text(), source.crlf);
+  std::cout << driver::DiskText(editor.Text(), source.crlf);
   for (const std::string& message : editor.messages) std::cerr << message << "\n";
   for (const std::string& message : editor.errors) std::cerr << message << "\n";
   std::cout.flush();

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "cli/source_file.h"
+#include "driver/source_file.h"
 
 namespace ornix::lsp {
 
@@ -95,7 +95,7 @@ const LineIndex& Document::Lines() const {
 
 const editor::Editor& Document::Host() const {
   if (!host_) {
-    cli::SourceFile host = cli::FromDiskText(text_);
+    driver::SourceFile host = driver::FromDiskText(text_);
     BreakCount count = CountBreaks(text_, 0, text_.size());
     crlf_ = host.crlf;
     breaks_ = count.breaks;
@@ -132,7 +132,7 @@ size_t Document::ClientOffsetOf(std::string_view hostText, bool crlf, BufferOffs
 }
 
 std::string Document::ClientText(std::string hostText, bool crlf) {
-  if (crlf) return cli::DiskText(std::move(hostText), true);
+  if (crlf) return driver::DiskText(std::move(hostText), true);
   return hostText;
 }
 

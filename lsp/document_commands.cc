@@ -105,7 +105,7 @@ bool IsBlank(int16_t c) {
 
 }  // namespace
 
-CommandResult RunCommand(const Document& document, size_t offset, cli::Module::Entry entry,
+CommandResult RunCommand(const Document& document, size_t offset, driver::Module::Entry entry,
                          const HostSettings& settings) {
   HostSession host(document, settings);
   host.Editor().SetCursor(document.HostOffsetOf(offset));
@@ -114,7 +114,7 @@ CommandResult RunCommand(const Document& document, size_t offset, cli::Module::E
 }
 
 std::optional<CommandResult> RunTyped(const Document& document, size_t offset, char typed,
-                                      cli::Module::Entry entry, const HostSettings& settings) {
+                                      driver::Module::Entry entry, const HostSettings& settings) {
   HostSettings reindenting = settings;
   reindenting.bufferFlags = static_cast<int16_t>(settings.bufferFlags | BufferFlagReindent);
   HostSession host(document, reindenting);
@@ -152,10 +152,10 @@ std::string WholeText(const Document& document, const CommandResult& result) {
   return before.substr(0, result.from) + result.text + before.substr(to);
 }
 
-CommandResult Reindent(const Document& document, const std::vector<cli::LineRange>& ranges,
-                       cli::Module::LinesEntry reindentLines, const HostSettings& settings) {
+CommandResult Reindent(const Document& document, const std::vector<driver::LineRange>& ranges,
+                       driver::Module::LinesEntry reindentLines, const HostSettings& settings) {
   HostSession host(document, settings);
-  cli::ReindentLines(host.Editor(), reindentLines, ranges);
+  driver::ReindentEditorLines(host.Editor(), reindentLines, ranges);
   return host.WholeResult();
 }
 

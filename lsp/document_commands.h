@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/module.h"
-#include "cli/reindent.h"
+#include "driver/module.h"
+#include "driver/reindent.h"
 #include "lsp/document.h"
 #include "lsp/text_diff.h"
 
@@ -33,7 +33,7 @@ struct HostSettings {
 };
 
 // Runs entry with the cursor at offset (of the document's text).
-CommandResult RunCommand(const Document& document, size_t offset, cli::Module::Entry entry,
+CommandResult RunCommand(const Document& document, size_t offset, driver::Module::Entry entry,
                          const HostSettings& settings);
 
 // The whole text after the command, as the client has it.
@@ -53,12 +53,12 @@ std::vector<TextEdit> EditsAroundCursor(const Document& document, size_t cursor,
 // break). The result covers the lines the command changed, and those of
 // the cursor before and after.
 std::optional<CommandResult> RunTyped(const Document& document, size_t offset, char typed,
-                                      cli::Module::Entry entry, const HostSettings& settings);
+                                      driver::Module::Entry entry, const HostSettings& settings);
 
 // Re-indents the lines in ranges (host lines, 1-based; all when empty) as
 // `ornix indent` does.
-CommandResult Reindent(const Document& document, const std::vector<cli::LineRange>& ranges,
-                       cli::Module::LinesEntry reindentLines, const HostSettings& settings);
+CommandResult Reindent(const Document& document, const std::vector<driver::LineRange>& ranges,
+                       driver::Module::LinesEntry reindentLines, const HostSettings& settings);
 
 // The 1-based host line of an offset of the document's text.
 int32_t HostLineOf(const Document& document, size_t offset);

@@ -12,8 +12,8 @@
 #include <cstring>
 #include <iostream>
 
-#include "cli/module.h"
 #include "cli/subcommands.h"
+#include "driver/module.h"
 #include "lsp/framing.h"
 #include "lsp/server.h"
 
@@ -84,7 +84,7 @@ int RunLsp(int argc, char** argv) {
 
   editor::Editor registrar;
   std::string error;
-  auto module = Module::Load(registrar, &error);
+  auto module = driver::Module::Load(registrar, &error);
   if (!module) return Fail("lsp: " + error);
   if (std::string why = module->ProfileWriteError(); !why.empty()) Log(why);
 

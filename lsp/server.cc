@@ -111,7 +111,7 @@ Json EditsJson(const LineIndex& lines, const std::vector<TextEdit>& edits, Encod
 
 }  // namespace
 
-Server::Server(const cli::Module& module, HostSettings settings, Sink send, Logger log)
+Server::Server(const driver::Module& module, HostSettings settings, Sink send, Logger log)
     : module_(module), settings_(settings), send_(std::move(send)), log_(std::move(log)) {
   requests_ = {
       {"textDocument/formatting", &Server::Formatting},
@@ -275,14 +275,14 @@ const Document& Server::Open(const Json& params) const {
   return document->second;
 }
 
-cli::Module::Entry Server::Command(const std::string& name) const {
-  cli::Module::Entry entry = module_.Find(name);
+driver::Module::Entry Server::Command(const std::string& name) const {
+  driver::Module::Entry entry = module_.Find(name);
   if (entry == nullptr) throw RequestError{InternalError, "the module serves no " + name};
   return entry;
 }
 
-cli::Module::LinesEntry Server::ReindentLines() const {
-  cli::Module::LinesEntry entry = module_.FindReindentLines();
+driver::Module::LinesEntry Server::ReindentEntry() const {
+  driver::Module::LinesEntry entry = module_.FindReindentLines();
   if (entry == nullptr)
     throw RequestError{InternalError, "the module serves no OrnixReindentLines"};
   return entry;
@@ -304,7 +304,7 @@ void Server::Show(const CommandResult& result) {
 
 Json Server::Formatting(const Json& params) {
   const Document& document = Open(params);
-  CommandResult result = Reindent(document, {}, ReindentLines(), settings_);
+  CommandResult result = Reindent(document, {}, ReindentEntry(), settings_);
   Show(result);
   return Edits(document, result.text);
 }
@@ -316,13 +316,13 @@ Json Server::RangeFormatting(const Json& params) {
   Position end = PositionField(range, "end");
   if (end.line < start.line || (end.line == start.line && end.character < start.character))
     std::swap(start, end);
-  cli::LineRange lines{
+  driver::LineRange lines{
       HostLineOf(document, document.Lines().OffsetOf(start, encoding_)),
       HostLineOf(document, document.Lines().OffsetOf(end, encoding_)),
   };
   // A range of whole lines ends at the start of the line after them.
   if (end.character == 0 && end.line > start.line && lines.last > lines.first) --lines.last;
-  CommandResult result = Reindent(document, {lines}, ReindentLines(), settings_);
+  CommandResult result = Reindent(document, {lines}, ReindentEntry(), settings_);
   Show(result);
   return Edits(document, result.text);
 }
@@ -346,7 +346,7 @@ Json Server::OnTypeFormatting(const Json& params) {
 
 Json Server::RunNamedCommand(const Json& params, const std::string& name) {
   if (Lower(name) == ConfigureCommand) BadParams(name + " is not available here");
-  cli::Module::Entry entry = module_.Find(name);
+  driver::Module::Entry entry = module_.Find(name);
   if (entry == nullptr) BadParams("unknown command '" + name + "'");
   const Document& document = Open(params);
   size_t offset = document.Lines().OffsetOf(PositionField(params, "position"), encoding_);

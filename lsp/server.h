@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "cli/module.h"
+#include "driver/module.h"
 #include "lsp/document.h"
 #include "lsp/document_commands.h"
 
@@ -32,7 +32,7 @@ class Server {
   using Sink = std::function<void(const Json&)>;
   using Logger = std::function<void(const std::string&)>;
 
-  Server(const cli::Module& module, HostSettings settings, Sink send, Logger log);
+  Server(const driver::Module& module, HostSettings settings, Sink send, Logger log);
 
   // One message body as it came off the wire, however malformed.
   void Receive(std::string_view body);
@@ -69,9 +69,9 @@ class Server {
   void ExecuteCommand(const Json& id, const Json& params);
 
   const Document& Open(const Json& params) const;
-  cli::Module::Entry Command(const std::string& name) const;
+  driver::Module::Entry Command(const std::string& name) const;
   // The module's OrnixReindentLines; an internal error when it has none.
-  cli::Module::LinesEntry ReindentLines() const;
+  driver::Module::LinesEntry ReindentEntry() const;
   // The answer of ornix/command and workspace/executeCommand.
   Json RunNamedCommand(const Json& params, const std::string& name);
   // The edits that make the document's text after.
@@ -82,7 +82,7 @@ class Server {
   void RespondError(const Json& id, int code, const std::string& message);
   void Notify(const std::string& method, Json params);
 
-  const cli::Module& module_;
+  const driver::Module& module_;
   HostSettings settings_;
   Sink send_;
   Logger log_;

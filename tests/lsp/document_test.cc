@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "cli/source_file.h"
+#include "driver/source_file.h"
 
 namespace ornix::lsp {
 namespace {

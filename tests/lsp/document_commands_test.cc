@@ -4,14 +4,14 @@
 
 #include <string>
 
-#include "cli/source_file.h"
+#include "driver/source_file.h"
 #include "host/commands.h"
 #include "tests/support/host_fixture.h"
 
 namespace ornix::lsp {
 namespace {
 
-using Entry = cli::Module::Entry;
+using Entry = driver::Module::Entry;
 
 std::string WithMarker(std::string text, size_t cursor) {
   text.insert(text.begin() + static_cast<std::ptrdiff_t>(cursor), '@');
@@ -43,7 +43,7 @@ class DocumentCommands : public testing::HostFixture {
     Document document(marked, 1);
     std::optional<CommandResult> result = RunTyped(document, cursor, typed, entry, settings);
     // Every edit the command made was taken back.
-    EXPECT_TRUE(document.Host().HoldsText(cli::FromDiskText(marked).text));
+    EXPECT_TRUE(document.Host().HoldsText(driver::FromDiskText(marked).text));
     EXPECT_EQ(document.Host().SavedDepth(), 0u);
     if (!result) return std::nullopt;
     messages = result->messages;
@@ -141,7 +141,7 @@ TEST_F(DocumentCommands, CrlfDocumentKeepsItsLineBreaks) {
   // The only line break being the one just typed still counts.
   std::optional<std::string> plain = Typed("f() {\n@", '\n', ORX_DOCNEWLINE);
   ASSERT_TRUE(plain.has_value());
-  EXPECT_EQ(Typed("f() {\r\n@", '\n', ORX_DOCNEWLINE), cli::DiskText(*plain, true));
+  EXPECT_EQ(Typed("f() {\r\n@", '\n', ORX_DOCNEWLINE), driver::DiskText(*plain, true));
 }
 
 TEST_F(DocumentCommands, ReindentsWhateverTheClientsFlags) {

@@ -1,4 +1,4 @@
-#include "cli/source_file.h"
+#include "driver/source_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,7 +11,7 @@
 #include <iostream>
 #include <iterator>
 
-namespace ornix::cli {
+namespace ornix::driver {
 namespace {
 
 constexpr size_t ReadChunk = 1 << 16;
@@ -162,4 +162,4 @@ bool ReplaceFileAtomically(const std::string& path, std::string_view contents, s
   return true;
 }
 
-}  // namespace ornix::cli
+}  // namespace ornix::driver

@@ -1,9 +1,9 @@
-#include "cli/reindent.h"
+#include "driver/reindent.h"
 
-namespace ornix::cli {
+namespace ornix::driver {
 
-void ReindentLines(editor::Editor& editor, Module::LinesEntry reindentLines,
-                   const std::vector<LineRange>& ranges) {
+void ReindentEditorLines(editor::Editor& editor, Module::LinesEntry reindentLines,
+                         const std::vector<LineRange>& ranges) {
   std::vector<int32_t> pairs;
   for (const LineRange& range : ranges) {
     pairs.push_back(range.first);
@@ -15,4 +15,4 @@ void ReindentLines(editor::Editor& editor, Module::LinesEntry reindentLines,
   editor::SetCurrentEditor(previous);
 }
 
-}  // namespace ornix::cli
+}  // namespace ornix::driver

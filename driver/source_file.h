@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace ornix::cli {
+namespace ornix::driver {
 
 struct SourceFile {
   std::string text;   // as the library sees it: CRLF shown as bare line breaks
@@ -30,4 +30,4 @@ std::string DiskText(std::string text, bool crlf);
 // and *error is "cannot write 'PATH': CAUSE".
 bool ReplaceFileAtomically(const std::string& path, std::string_view contents, std::string* error);
 
-}  // namespace ornix::cli
+}  // namespace ornix::driver

@@ -11,7 +11,7 @@
 
 #include "editor/editor.h"
 
-namespace ornix::cli {
+namespace ornix::driver {
 
 class Module {
  public:
@@ -51,4 +51,4 @@ class Module {
   std::string profilePath_;
 };
 
-}  // namespace ornix::cli
+}  // namespace ornix::driver

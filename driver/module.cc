@@ -1,4 +1,4 @@
-#include "cli/module.h"
+#include "driver/module.h"
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -9,7 +9,7 @@
 
 #include "platform/profile.h"
 
-namespace ornix::cli {
+namespace ornix::driver {
 namespace {
 
 constexpr const char* ModuleFile = "ornix.so";
@@ -124,4 +124,4 @@ int Module::ReadTabSize() const {
   return platform::GetPrivateProfileInt("ORNIX_INDENTER", "TabSize", DefaultTabSize, profilePath_);
 }
 
-}  // namespace ornix::cli
+}  // namespace ornix::driver

@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "buffer/primitives.h"
-#include "cli/reindent.h"
 #include "config/settings.h"
+#include "driver/reindent.h"
 #include "host/commands.h"
 #include "tests/support/host_fixture.h"
 #include "tests/support/temp_dir.h"
 
-namespace ornix::cli {
+namespace ornix::driver {
 namespace {
 
 constexpr const char* KernelTarball = "/usr/src/linux-source-6.1.tar.xz";
@@ -61,7 +61,7 @@ std::string Reindent(const std::string& text, bool wholeBuffer,
   editor::Editor editor(text);
   editor.tabSize = indentSettings.TabSize;
   if (wholeBuffer)
-    ReindentLines(editor, &OrnixReindentLines, ranges);
+    ReindentEditorLines(editor, &OrnixReindentLines, ranges);
   else
     ReindentLineByLine(editor, ranges);
   return editor.Text();
@@ -278,4 +278,4 @@ TEST_F(ReindentLinesTest, KernelFilesComeOutTheSame) {
 }
 
 }  // namespace
-}  // namespace ornix::cli
+}  // namespace ornix::driver

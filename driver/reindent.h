@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "cli/module.h"
+#include "driver/module.h"
 #include "editor/editor.h"
 
-namespace ornix::cli {
+namespace ornix::driver {
 
 // 1-based, inclusive.
 struct LineRange {
@@ -21,7 +21,7 @@ struct LineRange {
 // Re-indents the lines of editor that lie in any of ranges (all lines when
 // ranges is empty) with the module's OrnixReindentLines. Empty and
 // blank-only lines stay as they are.
-void ReindentLines(editor::Editor& editor, Module::LinesEntry reindentLines,
-                   const std::vector<LineRange>& ranges = {});
+void ReindentEditorLines(editor::Editor& editor, Module::LinesEntry reindentLines,
+                         const std::vector<LineRange>& ranges = {});
 
-}  // namespace ornix::cli
+}  // namespace ornix::driver
