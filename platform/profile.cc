@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_output.h"
+
 namespace ornix::platform {
 namespace {
 
@@ -161,46 +163,10 @@ std::string DirectoryOf(const std::string& fileName) {
   return fileName.substr(0, slash);
 }
 
-// Writes contents beside fileName under a name unique to this process and
-// renames it over fileName, so readers see the old file or the new, never
-// half of one.
+// Readers see the old profile or the new, never half of one.
 bool ReplaceFile(const std::string& fileName, const std::string& contents, std::string* error) {
-  static std::atomic<unsigned> counter{0};
-  std::string directory = DirectoryOf(fileName);
-  if (!MakeDirectories(directory, error)) return false;
-  mode_t mode = 0644;
-  struct stat info;
-  if (stat(fileName.c_str(), &info) == 0) mode = info.st_mode & 07777;
-  std::string temporary = fileName + "." + std::to_string(getpid()) + "." +
-                          std::to_string(counter.fetch_add(1)) + ".tmp";
-  int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-  if (fd < 0) {
-    *error = std::strerror(errno);
-    return false;
-  }
-  size_t written = 0;
-  while (written < contents.size()) {
-    ssize_t n = write(fd, contents.data() + written, contents.size() - written);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      *error = std::strerror(errno);
-      close(fd);
-      unlink(temporary.c_str());
-      return false;
-    }
-    written += static_cast<size_t>(n);
-  }
-  if (fchmod(fd, mode) != 0 || close(fd) != 0) {
-    *error = std::strerror(errno);
-    unlink(temporary.c_str());
-    return false;
-  }
-  if (rename(temporary.c_str(), fileName.c_str()) != 0) {
-    *error = std::strerror(errno);
-    unlink(temporary.c_str());
-    return false;
-  }
-  return true;
+  if (!MakeDirectories(DirectoryOf(fileName), error)) return false;
+  return ReplaceFileAtomically(fileName, contents, {.createMissing = true}, error);
 }
 
 }  // namespace
