@@ -1,8 +1,8 @@
 // ornix: C indentation and motion by syntax, from the command line.
-#include <cstring>
 #include <iostream>
 #include <string>
 
+#include "cli/failure.h"
 #include "cli/subcommands.h"
 
 namespace {
@@ -18,15 +18,6 @@ constexpr const char* Usage =
 
 }  // namespace
 
-namespace ornix::cli {
-
-int Fail(const std::string& message) {
-  std::cerr << "ornix: " << message << "\n";
-  return ExitError;
-}
-
-}  // namespace ornix::cli
-
 int main(int argc, char** argv) {
   using namespace ornix::cli;
   if (argc < 2) {
@@ -40,16 +31,11 @@ int main(int argc, char** argv) {
   }
   int subArgc = argc - 1;
   char** subArgv = argv + 1;
-  if (command == "commands") return RunCommands(subArgc, subArgv);
-  if (command == "run") return RunRun(subArgc, subArgv);
-  if (command == "indent") return RunIndent(subArgc, subArgv);
-  if (command == "configure") {
-    if (RunConfigure == nullptr) return Fail("configure: not built into this program");
-    return RunConfigure(subArgc, subArgv);
-  }
-  if (command == "lsp") {
-    if (RunLsp == nullptr) return Fail("lsp: not built into this program");
-    return RunLsp(subArgc, subArgv);
-  }
-  return Fail("unknown command '" + command + "' (try 'ornix --help')");
+  if (command == "commands") return RunSubcommand(RunCommands, subArgc, subArgv);
+  if (command == "run") return RunSubcommand(RunRun, subArgc, subArgv);
+  if (command == "indent") return RunSubcommand(RunIndent, subArgc, subArgv);
+  if (command == "configure") return RunSubcommand(RunConfigure, subArgc, subArgv);
+  if (command == "lsp") return RunSubcommand(RunLsp, subArgc, subArgv);
+  PrintError("unknown command '" + command + "' (try 'ornix --help')");
+  return ExitError;
 }

@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "cli/failure.h"
+#include "cli/number_pairs.h"
 #include "cli/subcommands.h"
 #include "driver/module.h"
 #include "driver/source_file.h"
@@ -14,7 +16,6 @@ namespace {
 
 constexpr std::string_view TypePrefix = "type:";
 constexpr std::string_view GotoPrefix = "goto:";
-constexpr std::string_view ConfigureCommand = "orx_configure";
 
 struct Step {
   enum Kind { Command, Type, Goto } kind;
@@ -23,30 +24,6 @@ struct Step {
   int32_t line = 0, column = 0;  // goto:LINE:COL when line > 0
   driver::Module::Entry entry = nullptr;
 };
-
-bool ParseNumber(std::string_view text, int64_t* value) {
-  if (text.empty() || text.size() > 12) return false;
-  int64_t n = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    n = n * 10 + (c - '0');
-  }
-  *value = n;
-  return true;
-}
-
-// "LINE:COL" with both parts positive.
-bool ParseLineColumn(std::string_view text, int32_t* line, int32_t* column) {
-  size_t colon = text.find(':');
-  if (colon == std::string_view::npos) return false;
-  int64_t l, c;
-  if (!ParseNumber(text.substr(0, colon), &l) || !ParseNumber(text.substr(colon + 1), &c))
-    return false;
-  if (l < 1 || c < 1 || l > INT32_MAX || c > INT32_MAX) return false;
-  *line = static_cast<int32_t>(l);
-  *column = static_cast<int32_t>(c);
-  return true;
-}
 
 bool DecodeTyping(std::string_view text, std::string* out, std::string* error) {
   for (size_t i = 0; i < text.size(); ++i) {
@@ -88,7 +65,7 @@ bool ParseStep(const std::string& arg, Step* step, std::string* error) {
     step->kind = Step::Goto;
     std::string_view where = view.substr(GotoPrefix.size());
     int64_t offset;
-    if (ParseNumber(where, &offset) && offset <= INT32_MAX) {
+    if (ParseDecimal(where, MaxNumberDigits, &offset) && offset <= INT32_MAX) {
       step->offset = static_cast<BufferOffset>(offset);
       return true;
     }
@@ -142,32 +119,29 @@ int RunRun(int argc, char** argv) {
     std::cout << app.help();
     return ExitDone;
   } catch (const CLI::ParseError& parseError) {
-    return Fail(std::string("run: ") + parseError.what());
+    throw Failure(std::string("run: ") + parseError.what());
   }
-  if (flags < INT16_MIN || flags > INT16_MAX) return Fail("run: --flags must fit in 16 bits");
+  if (flags < INT16_MIN || flags > INT16_MAX) throw Failure("run: --flags must fit in 16 bits");
 
   std::vector<Step> steps(stepArgs.size());
   std::string error;
   for (size_t i = 0; i < stepArgs.size(); ++i)
-    if (!ParseStep(stepArgs[i], &steps[i], &error)) return Fail(error);
+    if (!ParseStep(stepArgs[i], &steps[i], &error)) throw Failure(error);
 
   driver::SourceFile source;
-  if (!driver::ReadSource(path, &source, &error)) return Fail(error);
+  if (!driver::ReadSource(path, &source, &error)) throw Failure(error);
 
   editor::Editor editor(source.text);
   auto module = driver::Module::Load(editor, &error);
-  if (!module) return Fail(error);
+  if (!module) throw Failure(error);
   editor.registered.clear();
   for (Step& step : steps) {
     if (step.kind != Step::Command) continue;
-    std::string lower;
-    for (char c : step.text)
-      lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
-    if (lower == ConfigureCommand)
-      return Fail("run: " + step.text + " is not available here (use 'ornix configure')");
+    if (driver::SameCommandName(step.text, driver::ConfigureCommandName))
+      throw Failure("run: " + step.text + " is not available here (use 'ornix configure')");
     step.entry = module->Find(step.text);
     if (step.entry == nullptr)
-      return Fail("run: unknown command '" + step.text + "' (see 'ornix commands')");
+      throw Failure("run: unknown command '" + step.text + "' (see 'ornix commands')");
   }
   editor.tabSize = module->ReadTabSize();
   editor.bufferFlags = static_cast<int16_t>(flags);
@@ -175,14 +149,14 @@ int RunRun(int argc, char** argv) {
   Step start{Step::Goto, {}, 0};
   if (offset) {
     if (*offset < 0 || *offset > editor.Size())
-      return Fail("run: offset " + std::to_string(*offset) + " is outside the text (0.." +
-                  std::to_string(editor.Size()) + ")");
+      throw Failure("run: offset " + std::to_string(*offset) + " is outside the text (0.." +
+                    std::to_string(editor.Size()) + ")");
     start.offset = static_cast<BufferOffset>(*offset);
   } else if (at) {
     if (!ParseLineColumn(*at, &start.line, &start.column))
-      return Fail("run: bad --at '" + *at + "': expected LINE:COL");
+      throw Failure("run: bad --at '" + *at + "': expected LINE:COL");
   }
-  if (!MoveTo(editor, start)) return Fail("run: --at " + *at + " is outside the text");
+  if (!MoveTo(editor, start)) throw Failure("run: --at " + *at + " is outside the text");
 
   editor::SetCurrentEditor(&editor);
   for (size_t i = 0; i < steps.size(); ++i) {
@@ -196,7 +170,7 @@ int RunRun(int argc, char** argv) {
         break;
       case Step::Goto:
         if (!MoveTo(editor, step))
-          return Fail("run: step '" + stepArgs[i] + "' is outside the text");
+          throw Failure("run: step '" + stepArgs[i] + "' is outside the text");
         break;
     }
   }

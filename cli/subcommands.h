@@ -1,23 +1,20 @@
-// The ornix subcommands. Each takes the arguments after its name and
-// returns the process's exit status: 0 done, 1 "would change" (where the
-// subcommand says so), 2 any error (one line on standard error).
+// The ornix subcommands. Each takes the arguments after `ornix`, its own
+// name first, and returns the process's exit status (cli/failure.h): 0 done,
+// 1 "would change" (where the subcommand says so); it throws a Failure for
+// any error.
 #pragma once
 
-#include <string>
-
 namespace ornix::cli {
-
-constexpr int ExitDone = 0;
-constexpr int ExitWouldChange = 1;
-constexpr int ExitError = 2;
 
 int RunCommands(int argc, char** argv);
 int RunRun(int argc, char** argv);
 int RunIndent(int argc, char** argv);
-int RunConfigure(int argc, char** argv) __attribute__((weak));
-int RunLsp(int argc, char** argv) __attribute__((weak));
-
-// Prints "ornix: MESSAGE" on standard error and returns ExitError.
-int Fail(const std::string& message);
+// The command takes no arguments. Needs a terminal on standard input and
+// output, and says so (before the module is loaded, so nothing is written)
+// without one. Loads the module, runs ORX_Configure, and after the dialog
+// has closed reports a profile write that failed. Returns 0 otherwise, OK
+// or Cancel.
+int RunConfigure(int argc, char** argv);
+int RunLsp(int argc, char** argv);
 
 }  // namespace ornix::cli

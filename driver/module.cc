@@ -38,12 +38,6 @@ std::string ModulePath() {
   return beside;
 }
 
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
 std::string Upper(std::string_view text) {
   std::string out(text);
   for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -57,6 +51,15 @@ std::string NameOf(const std::string& prototype) {
 }
 
 }  // namespace
+
+bool SameCommandName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
 
 std::unique_ptr<Module> Module::Load(editor::Editor& registrar, std::string* error) {
   std::string path = ModulePath();
@@ -94,10 +97,9 @@ Module::~Module() {
 }
 
 Module::Entry Module::Find(std::string_view name) const {
-  std::string wanted = Lower(name);
   for (const std::string& prototype : registered_) {
     std::string registeredName = NameOf(prototype);
-    if (Lower(registeredName) != wanted) continue;
+    if (!SameCommandName(registeredName, name)) continue;
     return reinterpret_cast<Entry>(dlsym(handle_, Upper(registeredName).c_str()));
   }
   return nullptr;

@@ -13,6 +13,14 @@
 
 namespace ornix::driver {
 
+// The configuration dialog's command, which only a terminal of its own can
+// serve.
+constexpr std::string_view ConfigureCommandName = "ORX_Configure";
+
+// Whether two command names are the same: registered names match in any
+// letter case.
+bool SameCommandName(std::string_view a, std::string_view b);
+
 class Module {
  public:
   using Entry = void (*)();

@@ -11,6 +11,8 @@
 #include <iostream>
 #include <iterator>
 
+#include "platform/file_output.h"
+
 namespace ornix::driver {
 namespace {
 
@@ -118,48 +120,11 @@ std::string DiskText(std::string text, bool crlf) {
   return out;
 }
 
-bool ReplaceFileAtomically(const std::string& path, std::string_view contents, std::string* error) {
-  auto fail = [&](const std::string& cause) {
-    *error = "cannot write " + Quoted(path) + ": " + cause;
-    return false;
-  };
-  char resolved[PATH_MAX];
-  if (realpath(path.c_str(), resolved) == nullptr) return fail(std::strerror(errno));
-  std::string target = resolved;
-  struct stat info;
-  if (stat(target.c_str(), &info) != 0) return fail(std::strerror(errno));
-  std::string temporary = target + ".ornix." + std::to_string(getpid()) + ".tmp";
-  int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) return fail(std::strerror(errno));
-  size_t written = 0;
-  while (written < contents.size()) {
-    ssize_t n = write(fd, contents.data() + written, contents.size() - written);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      int saved = errno;
-      close(fd);
-      unlink(temporary.c_str());
-      return fail(std::strerror(saved));
-    }
-    written += static_cast<size_t>(n);
-  }
-  if (fchmod(fd, info.st_mode & 07777) != 0 || fsync(fd) != 0) {
-    int saved = errno;
-    close(fd);
-    unlink(temporary.c_str());
-    return fail(std::strerror(saved));
-  }
-  if (close(fd) != 0) {
-    int saved = errno;
-    unlink(temporary.c_str());
-    return fail(std::strerror(saved));
-  }
-  if (rename(temporary.c_str(), target.c_str()) != 0) {
-    int saved = errno;
-    unlink(temporary.c_str());
-    return fail(std::strerror(saved));
-  }
-  return true;
+bool ReplaceSource(const std::string& path, std::string_view contents, std::string* error) {
+  std::string cause;
+  if (platform::ReplaceFileAtomically(path, contents, {}, &cause)) return true;
+  *error = "cannot write " + Quoted(path) + ": " + cause;
+  return false;
 }
 
 }  // namespace ornix::driver

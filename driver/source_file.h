@@ -24,10 +24,9 @@ SourceFile FromDiskText(std::string raw);
 // The text as it goes back to disk.
 std::string DiskText(std::string text, bool crlf);
 
-// Replaces the file at path (following a symbolic link to its target, which
-// keeps the link) atomically: written beside the target under a unique name,
-// its mode kept, then renamed over it. On failure the original is untouched
-// and *error is "cannot write 'PATH': CAUSE".
-bool ReplaceFileAtomically(const std::string& path, std::string_view contents, std::string* error);
+// Replaces the file at path atomically (platform::ReplaceFileAtomically; it
+// must exist). On failure the original is untouched and *error is
+// "cannot write 'PATH': CAUSE".
+bool ReplaceSource(const std::string& path, std::string_view contents, std::string* error);
 
 }  // namespace ornix::driver

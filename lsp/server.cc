@@ -1,7 +1,6 @@
 #include "lsp/server.h"
 
 #include <algorithm>
-#include <cctype>
 #include <set>
 
 #include "lsp/text_diff.h"
@@ -13,8 +12,6 @@ constexpr const char* JsonRpcVersion = "2.0";
 constexpr const char* NewlineCommand = "ORX_DoCNewline";
 constexpr const char* OpenBraceCommand = "ORX_COpen";
 constexpr const char* CloseBraceCommand = "ORX_CClose";
-// Its dialog would draw on the terminal, which here carries the protocol.
-constexpr const char* ConfigureCommand = "orx_configure";
 constexpr const char* ClientRequestPrefix = "ornix-";
 constexpr int TextDocumentSyncIncremental = 2;
 constexpr int MessageTypeError = 1;
@@ -65,10 +62,10 @@ std::string UriOf(const Json& params) {
   return StringField(Field(params, "textDocument"), "uri");
 }
 
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
+// The configuration dialog would draw on the terminal, which here carries
+// the protocol.
+bool IsConfigure(std::string_view name) {
+  return driver::SameCommandName(name, driver::ConfigureCommandName);
 }
 
 bool Flag(const Json& object, std::initializer_list<const char*> path) {
@@ -255,7 +252,7 @@ Json Server::Initialize(const Json& params) {
       Flag(params, {"capabilities", "workspace", "workspaceEdit", "documentChanges"});
   Json commands = Json::array();
   for (const std::string& name : module_.CommandNames())
-    if (Lower(name) != ConfigureCommand && module_.Find(name) != nullptr) commands.push_back(name);
+    if (!IsConfigure(name) && module_.Find(name) != nullptr) commands.push_back(name);
   Json capabilities = {
       {"positionEncoding", encoding_ == Encoding::Utf8 ? "utf-8" : "utf-16"},
       {"textDocumentSync", {{"openClose", true}, {"change", TextDocumentSyncIncremental}}},
@@ -345,7 +342,7 @@ Json Server::OnTypeFormatting(const Json& params) {
 }
 
 Json Server::RunNamedCommand(const Json& params, const std::string& name) {
-  if (Lower(name) == ConfigureCommand) BadParams(name + " is not available here");
+  if (IsConfigure(name)) BadParams(name + " is not available here");
   driver::Module::Entry entry = module_.Find(name);
   if (entry == nullptr) BadParams("unknown command '" + name + "'");
   const Document& document = Open(params);
