@@ -1,0 +1,116 @@
+#include "cli/worker_pool.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+namespace ornix::cli {
+namespace {
+
+TEST(WorkerRecord, ComesBackAsItWent) {
+  struct Case {
+    const char* name;
+    WorkResult result;
+  };
+  const Case cases[] = {
+      {"nothing to say", {"", "", false, false}},
+      {"changed", {"--- a/f.c\n+++ b/f.c\n", "", true, false}},
+      {"failed", {"", "cannot read 'f.c': No such file or directory", false, true}},
+      {"both outputs", {"f.c\n", "cannot write 'f.c': Is a directory", true, true}},
+      {"NUL and high bytes", {std::string("a\0b\xff", 4), std::string("\0", 1), true, false}},
+      {"large", {std::string(1 << 17, 'x'), std::string(300, 'y'), false, true}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string wire;
+    AppendRecord(&wire, 42, c.result);
+    // Nothing comes off a record that has not all arrived.
+    for (size_t cut : {size_t{0}, size_t{1}, size_t{17}, size_t{18}, wire.size() - 1}) {
+      std::string part = wire.substr(0, cut);
+      uint64_t index = 0;
+      WorkResult result;
+      EXPECT_FALSE(TakeRecord(&part, &index, &result)) << "cut at " << cut;
+      EXPECT_EQ(part.size(), cut);
+    }
+    uint64_t index = 0;
+    WorkResult result;
+    ASSERT_TRUE(TakeRecord(&wire, &index, &result));
+    EXPECT_EQ(index, 42u);
+    EXPECT_EQ(result.out, c.result.out);
+    EXPECT_EQ(result.err, c.result.err);
+    EXPECT_EQ(result.changed, c.result.changed);
+    EXPECT_EQ(result.failed, c.result.failed);
+    EXPECT_TRUE(wire.empty());
+  }
+}
+
+TEST(WorkerRecord, RecordsBackToBackComeOffOneAtATime) {
+  std::string wire;
+  AppendRecord(&wire, 7, {"seven", "", true, false});
+  AppendRecord(&wire, 3, {"", "three", false, true});
+  uint64_t index = 0;
+  WorkResult result;
+  ASSERT_TRUE(TakeRecord(&wire, &index, &result));
+  EXPECT_EQ(index, 7u);
+  EXPECT_EQ(result.out, "seven");
+  ASSERT_TRUE(TakeRecord(&wire, &index, &result));
+  EXPECT_EQ(index, 3u);
+  EXPECT_EQ(result.err, "three");
+  EXPECT_TRUE(result.failed);
+  EXPECT_FALSE(TakeRecord(&wire, &index, &result));
+}
+
+WorkResult ItemResult(size_t i) {
+  WorkResult result;
+  result.out = "item " + std::to_string(i) + " from " + std::to_string(getpid()) + "\n";
+  result.changed = i % 3 == 0;
+  return result;
+}
+
+TEST(RunInWorkers, ReportsEveryItemInItemOrder) {
+  constexpr size_t Items = 50;
+  std::vector<std::string> reported;
+  RunInWorkers(Items, 4,
+               {ItemResult, [&](const WorkResult& result) { reported.push_back(result.out); },
+                [](size_t) {
+                  return WorkResult{"lost\n", "", false, true};
+                }});
+  ASSERT_EQ(reported.size(), Items);
+  for (size_t i = 0; i < Items; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(reported[i].rfind("item " + std::to_string(i) + " from ", 0), 0u);
+    // The work ran in a worker process, not here.
+    EXPECT_EQ(reported[i].find(" from " + std::to_string(getpid()) + "\n"), std::string::npos);
+  }
+}
+
+TEST(RunInWorkers, ItemOfAWorkerThatDiedIsReportedLost) {
+  constexpr size_t Items = 12;
+  constexpr size_t Fatal = 5;
+  std::vector<WorkResult> reported;
+  RunInWorkers(Items, 3,
+               {[](size_t i) {
+                  if (i == Fatal) _exit(3);
+                  return ItemResult(i);
+                },
+                [&](const WorkResult& result) { reported.push_back(result); },
+                [](size_t i) {
+                  return WorkResult{"", "lost " + std::to_string(i), false, true};
+                }});
+  ASSERT_EQ(reported.size(), Items);
+  for (size_t i = 0; i < Items; ++i) {
+    SCOPED_TRACE(i);
+    if (i == Fatal) {
+      EXPECT_EQ(reported[i].err, "lost 5");
+      EXPECT_TRUE(reported[i].failed);
+    } else {
+      EXPECT_EQ(reported[i].out.rfind("item " + std::to_string(i) + " from ", 0), 0u);
+      EXPECT_FALSE(reported[i].failed);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace ornix::cli

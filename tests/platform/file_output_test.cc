@@ -1,0 +1,112 @@
+#include "platform/file_output.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_dir.h"
+
+namespace ornix::platform {
+namespace {
+
+std::vector<std::string> Names(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+mode_t ModeOf(const std::string& path) {
+  struct stat info;
+  EXPECT_EQ(stat(path.c_str(), &info), 0);
+  return info.st_mode & 07777;
+}
+
+TEST(WriteAll, WritesEverythingThroughAPipe) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  std::string data(40000, 'q');
+  data[123] = '\0';
+  ASSERT_TRUE(WriteAll(fds[1], data));
+  close(fds[1]);
+  std::string got;
+  char buffer[4096];
+  for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
+    got.append(buffer, static_cast<size_t>(n));
+  close(fds[0]);
+  EXPECT_EQ(got, data);
+}
+
+TEST(WriteAll, FailsOnAClosedReader) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  close(fds[0]);
+  signal(SIGPIPE, SIG_IGN);
+  errno = 0;
+  EXPECT_FALSE(WriteAll(fds[1], "abc"));
+  EXPECT_EQ(errno, EPIPE);
+  close(fds[1]);
+}
+
+TEST(ReplaceFileAtomically, KeepsTheModeAndLeavesNoTemporary) {
+  testing::TempDir dir;
+  std::string path = dir.File("f.c");
+  testing::WriteFileText(path, "old\n");
+  ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+  std::string cause;
+  ASSERT_TRUE(ReplaceFileAtomically(path, "new\n", {}, &cause)) << cause;
+  EXPECT_EQ(testing::ReadFileText(path), "new\n");
+  EXPECT_EQ(ModeOf(path), 0640u);
+  EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"f.c"});
+}
+
+TEST(ReplaceFileAtomically, ReplacesALinksTargetAndKeepsTheLink) {
+  testing::TempDir dir;
+  ASSERT_EQ(mkdir(dir.File("real").c_str(), 0755), 0);
+  testing::WriteFileText(dir.File("real/f.c"), "old\n");
+  ASSERT_EQ(symlink("real/f.c", dir.File("link.c").c_str()), 0);
+  std::string cause;
+  ASSERT_TRUE(ReplaceFileAtomically(dir.File("link.c"), "new\n", {}, &cause)) << cause;
+  struct stat info;
+  ASSERT_EQ(lstat(dir.File("link.c").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
+  EXPECT_EQ(testing::ReadFileText(dir.File("real/f.c")), "new\n");
+  EXPECT_EQ(Names(dir.File("real")), std::vector<std::string>{"f.c"});
+}
+
+TEST(ReplaceFileAtomically, MissingFileIsMadeOnlyWhenAskedFor) {
+  testing::TempDir dir;
+  std::string path = dir.File("new.INI");
+  std::string cause;
+  EXPECT_FALSE(ReplaceFileAtomically(path, "x\n", {}, &cause));
+  EXPECT_EQ(cause, "No such file or directory");
+  EXPECT_TRUE(Names(dir.path()).empty());
+  ASSERT_TRUE(
+      ReplaceFileAtomically(path, "x\n", {.createMissing = true, .newFileMode = 0604}, &cause))
+      << cause;
+  EXPECT_EQ(testing::ReadFileText(path), "x\n");
+  EXPECT_EQ(ModeOf(path), 0604u);
+}
+
+// A directory cannot be renamed over, not even by root.
+TEST(ReplaceFileAtomically, FailedRenameLeavesEverythingAsItWas) {
+  testing::TempDir dir;
+  ASSERT_EQ(mkdir(dir.File("f.c").c_str(), 0755), 0);
+  testing::WriteFileText(dir.File("f.c/inside"), "kept\n");
+  std::string cause;
+  EXPECT_FALSE(ReplaceFileAtomically(dir.File("f.c"), "new\n", {}, &cause));
+  EXPECT_EQ(cause, "Is a directory");
+  EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"f.c"});
+  EXPECT_EQ(testing::ReadFileText(dir.File("f.c/inside")), "kept\n");
+}
+
+}  // namespace
+}  // namespace ornix::platform
