@@ -10,71 +10,16 @@
 #include <iostream>
 
 #include "cli/failure.h"
+#include "cli/indent_file.h"
 #include "cli/number_pairs.h"
 #include "cli/source_walk.h"
 #include "cli/subcommands.h"
-#include "cli/unified_diff.h"
 #include "cli/worker_pool.h"
 #include "driver/module.h"
 #include "driver/reindent.h"
-#include "driver/source_file.h"
 
 namespace ornix::cli {
 namespace {
-
-enum class Mode { Print, InPlace, Check, Diff };
-
-struct Job {
-  Mode mode;
-  driver::Module::LinesEntry reindentLines;
-  int tabSize;
-  std::vector<driver::LineRange> ranges;
-};
-
-WorkResult ProcessFile(const std::string& path, const Job& job) {
-  WorkResult result;
-  driver::SourceFile source;
-  std::string error;
-  if (!driver::ReadSource(path, &source, &error)) {
-    result.err = error;
-    result.failed = true;
-    return result;
-  }
-  // At most the editor's text and one copy live at a time beside what is
-  // read: the original goes once it is known whether anything changed,
-  // unless a diff needs it, and the editor goes before the result is made.
-  std::string indented;
-  {
-    editor::Editor editor(source.text);
-    editor.tabSize = job.tabSize;
-    driver::ReindentEditorLines(editor, job.reindentLines, job.ranges);
-    result.changed = !editor.HoldsText(source.text);
-    if (job.mode != Mode::Diff) std::string().swap(source.text);
-    if (result.changed || job.mode == Mode::Print) indented = editor.Text();
-  }
-  std::string name = path == "-" ? "<stdin>" : path;
-  switch (job.mode) {
-    case Mode::Print:
-      result.out = driver::DiskText(std::move(indented), source.crlf);
-      break;
-    case Mode::Check:
-      if (result.changed) result.out = name + "\n";
-      break;
-    case Mode::Diff:
-      if (result.changed)
-        result.out = UnifiedDiff(name, driver::DiskText(source.text, source.crlf),
-                                 driver::DiskText(indented, source.crlf));
-      break;
-    case Mode::InPlace:
-      if (result.changed && !driver::ReplaceSource(
-                                path, driver::DiskText(std::move(indented), source.crlf), &error)) {
-        result.err = error;
-        result.failed = true;
-      }
-      break;
-  }
-  return result;
-}
 
 int DefaultJobs() {
   long cores = sysconf(_SC_NPROCESSORS_ONLN);
@@ -119,17 +64,17 @@ int RunIndent(int argc, char** argv) {
   } catch (const CLI::ParseError& parseError) {
     throw Failure(std::string("indent: ") + parseError.what());
   }
-  Job job{Mode::Print, nullptr, 0, {}};
-  if (inPlace) job.mode = Mode::InPlace;
-  if (check) job.mode = Mode::Check;
-  if (diff) job.mode = Mode::Diff;
+  IndentJob job{IndentMode::Print, nullptr, 0, {}};
+  if (inPlace) job.mode = IndentMode::InPlace;
+  if (check) job.mode = IndentMode::Check;
+  if (diff) job.mode = IndentMode::Diff;
   for (const std::string& text : rangeTexts) {
     driver::LineRange range;
     if (!ParseLineRange(text, &range))
       throw Failure("indent: bad --lines '" + text + "': expected A:B with 1 <= A <= B");
     job.ranges.push_back(range);
   }
-  if (job.mode == Mode::Print && (recursive || files.size() != 1))
+  if (job.mode == IndentMode::Print && (recursive || files.size() != 1))
     throw Failure("indent: printing takes exactly one FILE (use -i, --check or --diff for more)");
   if (inPlace)
     for (const std::string& file : files)
@@ -177,7 +122,7 @@ int RunIndent(int argc, char** argv) {
   }
   std::cout.flush();
   if (failed) return ExitError;
-  bool reportsChange = job.mode == Mode::Check || job.mode == Mode::Diff;
+  bool reportsChange = job.mode == IndentMode::Check || job.mode == IndentMode::Diff;
   return reportsChange && changed ? ExitWouldChange : ExitDone;
 }
 

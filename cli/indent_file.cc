@@ -1,0 +1,56 @@
+#include "cli/indent_file.h"
+
+#include <utility>
+
+#include "cli/unified_diff.h"
+#include "driver/source_file.h"
+#include "editor/editor.h"
+
+namespace ornix::cli {
+
+WorkResult ProcessFile(const std::string& path, const IndentJob& job) {
+  WorkResult result;
+  driver::SourceFile source;
+  std::string error;
+  if (!driver::ReadSource(path, &source, &error)) {
+    result.err = error;
+    result.failed = true;
+    return result;
+  }
+  // At most the editor's text and one copy live at a time beside what is
+  // read: the original goes once it is known whether anything changed,
+  // unless a diff needs it, and the editor goes before the result is made.
+  std::string indented;
+  {
+    editor::Editor editor(source.text);
+    editor.tabSize = job.tabSize;
+    driver::ReindentEditorLines(editor, job.reindentLines, job.ranges);
+    result.changed = !editor.HoldsText(source.text);
+    if (job.mode != IndentMode::Diff) std::string().swap(source.text);
+    if (result.changed || job.mode == IndentMode::Print) indented = editor.Text();
+  }
+  std::string name = path == "-" ? "<stdin>" : path;
+  switch (job.mode) {
+    case IndentMode::Print:
+      result.out = driver::DiskText(std::move(indented), source.crlf);
+      break;
+    case IndentMode::Check:
+      if (result.changed) result.out = name + "\n";
+      break;
+    case IndentMode::Diff:
+      if (result.changed)
+        result.out = UnifiedDiff(name, driver::DiskText(source.text, source.crlf),
+                                 driver::DiskText(indented, source.crlf));
+      break;
+    case IndentMode::InPlace:
+      if (result.changed && !driver::ReplaceSource(
+                                path, driver::DiskText(std::move(indented), source.crlf), &error)) {
+        result.err = error;
+        result.failed = true;
+      }
+      break;
+  }
+  return result;
+}
+
+}  // namespace ornix::cli

@@ -1,0 +1,29 @@
+// One file of `ornix indent`: read, re-indented in a stand-in editor of its
+// own, and printed, named, diffed or rewritten as the mode says.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "cli/worker_pool.h"
+#include "driver/module.h"
+#include "driver/reindent.h"
+
+namespace ornix::cli {
+
+enum class IndentMode { Print, InPlace, Check, Diff };
+
+struct IndentJob {
+  IndentMode mode;
+  driver::Module::LinesEntry reindentLines;
+  int tabSize;
+  std::vector<driver::LineRange> ranges;
+};
+
+// The file's result: out for standard output (the text, the file's name
+// when it would change, or its diff), err a message when it could not be
+// read or rewritten; changed when re-indenting changed it. "-" is standard
+// input, named "<stdin>".
+WorkResult ProcessFile(const std::string& path, const IndentJob& job);
+
+}  // namespace ornix::cli

@@ -1,0 +1,91 @@
+#include "cli/indent_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+
+#include "host/commands.h"
+#include "tests/support/host_fixture.h"
+#include "tests/support/temp_dir.h"
+
+namespace ornix::cli {
+namespace {
+
+constexpr const char* Unindented = "f()\n{\na;\n}\n";
+constexpr const char* Indented = "f()\n{\n    a;\n}\n";
+
+class ProcessFileTest : public testing::HostFixture {
+ protected:
+  IndentJob Job(IndentMode mode) const { return {mode, OrnixReindentLines, 8, {}}; }
+  testing::TempDir dir;
+};
+
+TEST_F(ProcessFileTest, EachModeSaysWhatItShould) {
+  struct Case {
+    const char* name;
+    IndentMode mode;
+    const char* text;
+    const char* out;  // "%" stands for the file's path
+    bool changed;
+    const char* onDisk;
+  };
+  const Case cases[] = {
+      {"print", IndentMode::Print, Unindented, Indented, true, Unindented},
+      {"print unchanged", IndentMode::Print, Indented, Indented, false, Indented},
+      {"print CRLF", IndentMode::Print, "f()\r\n{\r\na;\r\n}\r\n", "f()\r\n{\r\n    a;\r\n}\r\n",
+       true, "f()\r\n{\r\na;\r\n}\r\n"},
+      {"check", IndentMode::Check, Unindented, "%\n", true, Unindented},
+      {"check unchanged", IndentMode::Check, Indented, "", false, Indented},
+      {"diff", IndentMode::Diff, Unindented,
+       "--- a/%\n+++ b/%\n@@ -1,4 +1,4 @@\n f()\n {\n-a;\n+    a;\n }\n", true, Unindented},
+      {"diff unchanged", IndentMode::Diff, Indented, "", false, Indented},
+      {"in place", IndentMode::InPlace, Unindented, "", true, Indented},
+      {"in place CRLF", IndentMode::InPlace, "f()\r\n{\r\na;\r\n}\r\n", "", true,
+       "f()\r\n{\r\n    a;\r\n}\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string path = dir.File("f.c");
+    testing::WriteFileText(path, c.text);
+    WorkResult result = ProcessFile(path, Job(c.mode));
+    std::string out = c.out;
+    for (size_t at; (at = out.find('%')) != std::string::npos;) out.replace(at, 1, path);
+    EXPECT_EQ(result.out, out);
+    EXPECT_EQ(result.changed, c.changed);
+    EXPECT_FALSE(result.failed);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(testing::ReadFileText(path), c.onDisk);
+  }
+}
+
+TEST_F(ProcessFileTest, OnlyTheSelectedLinesChange) {
+  std::string path = dir.File("lines.c");
+  testing::WriteFileText(path, "f()\n{\na;\nb;\nc;\n}\n");
+  IndentJob job = Job(IndentMode::Print);
+  job.ranges = {{3, 4}};
+  EXPECT_EQ(ProcessFile(path, job).out, "f()\n{\n    a;\n    b;\nc;\n}\n");
+}
+
+TEST_F(ProcessFileTest, FailuresAreMessagesWithoutThePrefix) {
+  struct Case {
+    const char* name;
+    std::string path;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"missing", dir.File("missing.c"),
+       "cannot read '" + dir.File("missing.c") + "': No such file or directory"},
+      {"directory", dir.path(), "cannot read '" + dir.path() + "': Is a directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WorkResult result = ProcessFile(c.path, Job(IndentMode::InPlace));
+    EXPECT_TRUE(result.failed);
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(result.out, "");
+  }
+}
+
+}  // namespace
+}  // namespace ornix::cli
