@@ -1,4 +1,4 @@
-// Reading and writing the C files the CLI works on.
+// Reading and writing the C files the host programs work on.
 #pragma once
 
 #include <string>

@@ -1,7 +1,7 @@
 // The base protocol's framing: each message is a header block of
 // "Name: value" lines ended by an empty line, then exactly Content-Length
 // bytes of JSON. 'Content-Length: 2\r\n\r\n{}' is one message.
-// Covered by tests/cli/lsp_framing_test.cc.
+// Covered by tests/lsp/framing_test.cc.
 #pragma once
 
 #include <cstddef>

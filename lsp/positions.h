@@ -2,7 +2,7 @@
 // document's text. A line ends at "\n", "\r\n" or a lone "\r"; a character
 // counts as one UTF-8 byte each, or as its UTF-16 code units (one, two
 // for a character beyond U+FFFF). In 'é=1' the '=' is character 2 in UTF-8
-// and 1 in UTF-16. Covered by tests/cli/lsp_positions_test.cc.
+// and 1 in UTF-16. Covered by tests/lsp/positions_test.cc.
 #pragma once
 
 #include <cstddef>

@@ -2,7 +2,7 @@
 // apply: one per changed line where the line count stays, each covering
 // only the changed part of its line, so that re-indenting 'if (x)\n  y;'
 // to 'if (x)\n\ty;' is the one edit of "  " to "\t". An edit never splits
-// a UTF-8 sequence or a "\r\n". Covered by tests/cli/lsp_text_diff_test.cc.
+// a UTF-8 sequence or a "\r\n". Covered by tests/lsp/text_diff_test.cc.
 #pragma once
 
 #include <cstddef>
