@@ -13,7 +13,7 @@
 #include "buffer/primitives.h"
 #include "config/settings.h"
 #include "editor/editor.h"
-#include "host/commands.h"
+#include "host/commands/commands.h"
 
 namespace ornix {
 namespace {

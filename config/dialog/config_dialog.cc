@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "host/indenter_app.h"
+#include "host/commands/indenter_app.h"
 #include "platform/dialog_screen.h"
 
 namespace ornix {

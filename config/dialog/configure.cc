@@ -4,7 +4,7 @@
 #include <new>
 
 #include "config/dialog/config_dialog.h"
-#include "host/commands.h"
+#include "host/commands/commands.h"
 #include "platform/profile.h"
 
 void ORX_CONFIGURE() noexcept {

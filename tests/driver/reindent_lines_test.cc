@@ -14,7 +14,7 @@
 #include "buffer/primitives.h"
 #include "config/settings.h"
 #include "driver/reindent.h"
-#include "host/commands.h"
+#include "host/commands/commands.h"
 #include "tests/support/host_fixture.h"
 #include "tests/support/temp_dir.h"
 

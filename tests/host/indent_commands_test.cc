@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "config/settings.h"
-#include "host/commands.h"
+#include "host/commands/commands.h"
 #include "tests/indent/indent_test_support.h"
 #include "tests/support/host_fixture.h"
 

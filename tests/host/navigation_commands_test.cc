@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "host/commands.h"
+#include "host/commands/commands.h"
 #include "tests/support/host_fixture.h"
 
 namespace ornix {

@@ -2,9 +2,9 @@
 
 #include "buffer/primitives.h"
 #include "config/settings.h"
-#include "host/commands.h"
-#include "host/indenter_app.h"
-#include "host/registration.h"
+#include "host/commands/commands.h"
+#include "host/commands/indenter_app.h"
+#include "host/commands/registration.h"
 #include "tests/support/host_fixture.h"
 #include "tests/support/temp_dir.h"
 

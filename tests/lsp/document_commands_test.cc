@@ -5,7 +5,7 @@
 #include <string>
 
 #include "driver/source_file.h"
-#include "host/commands.h"
+#include "host/commands/commands.h"
 #include "tests/support/host_fixture.h"
 
 namespace ornix::lsp {

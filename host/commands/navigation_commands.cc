@@ -1,6 +1,6 @@
 // The commands that move by C syntax, and the one that deletes a cexp. Each
 // starts by naming offset -1 to the host, as every command does.
-#include "host/commands.h"
+#include "host/commands/commands.h"
 
 #include "buffer/messages.h"
 #include "buffer/primitives.h"

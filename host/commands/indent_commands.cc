@@ -7,7 +7,7 @@
 #include "buffer/primitives.h"
 #include "buffer/saved_position.h"
 #include "config/settings.h"
-#include "host/commands.h"
+#include "host/commands/commands.h"
 #include "host/host_editor.h"
 #include "indent/indent_context.h"
 #include "indent/line_indenter.h"

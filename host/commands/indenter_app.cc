@@ -1,4 +1,4 @@
-#include "host/indenter_app.h"
+#include "host/commands/indenter_app.h"
 
 #include "config/settings.h"
 

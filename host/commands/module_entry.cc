@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "host/indenter_app.h"
+#include "host/commands/indenter_app.h"
 
 namespace ornix {
 namespace {

@@ -1,7 +1,7 @@
-#include "host/registration.h"
+#include "host/commands/registration.h"
 
 #include "buffer/primitives.h"
-#include "host/commands.h"
+#include "host/commands/commands.h"
 #include "host/host_editor.h"
 
 namespace ornix {
