@@ -1,10 +1,8 @@
 // The ten indentation settings, held once for the whole module, and their
-// profile storage.
+// keys. Their profile storage is in config/profile/.
 #pragma once
 
 #include <cstdint>
-
-#include "platform/application.h"
 
 namespace ornix {
 
@@ -36,10 +34,5 @@ struct SettingKey {
 constexpr int SettingCount = 10;
 // In profile order: LineCommentAlign first, TabSize last.
 extern const SettingKey SettingKeys[SettingCount];
-
-// Reads the ten keys from the application's profile, each with its default.
-void LoadSettings(platform::Application& app);
-// Writes the ten keys to the application's profile; failures are ignored.
-void WriteSettings(platform::Application& app);
 
 }  // namespace ornix

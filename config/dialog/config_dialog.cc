@@ -1,8 +1,8 @@
 #include "config/dialog/config_dialog.h"
 
 #include <cstdio>
+#include <utility>
 
-#include "host/commands/indenter_app.h"
 #include "platform/dialog_screen.h"
 
 namespace ornix {
@@ -46,7 +46,8 @@ const platform::MessageMapEntry ConfigDialog::entries_[] = {
 const platform::MessageMap ConfigDialog::messageMap_ = {
     platform::Dialog::GetBaseMessageMap(), entries_, static_cast<int>(std::size(entries_))};
 
-ConfigDialog::ConfigDialog() : platform::Dialog(ConfigDialogTemplateId) {}
+ConfigDialog::ConfigDialog(SaveSettingsCallback save)
+    : platform::Dialog(ConfigDialogTemplateId), save_(std::move(save)) {}
 
 IndentSettings ConfigDialog::Copies() const {
   IndentSettings copies;
@@ -107,7 +108,7 @@ void ConfigDialog::OnOK() {
   indentSettings.CaseOffset = caseOffset_;
   indentSettings.ContinuedStatementOffset = continuedStatementOffset_;
   indentSettings.TabSize = tabSize_;
-  TheIndenterApp().SaveSettings();
+  save_();
   platform::Dialog::OnOK();
 }
 

@@ -1,10 +1,12 @@
 // The configuration dialog: edits copies of the ten indentation settings.
 // Each number is checked as the user leaves its field (a refused text keeps
 // the focus and the earlier value); a check box's copy follows its clicks;
-// only OK copies the values into the settings and writes the profile.
+// only OK copies the values into the settings and saves them, through the
+// save its owner gave it.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "config/dialog/config_template.h"
 #include "config/settings.h"
@@ -12,10 +14,13 @@
 
 namespace ornix {
 
+// Saves the settings in force; its result is not looked at.
+using SaveSettingsCallback = std::function<int16_t()>;
+
 class ConfigDialog : public platform::Dialog {
  public:
-  // On template 101, with no parent window.
-  ConfigDialog();
+  // On template 101, with no parent window; OK saves through save.
+  explicit ConfigDialog(SaveSettingsCallback save);
 
   // The dialog's ten copies, as settings.
   IndentSettings Copies() const;
@@ -53,6 +58,7 @@ class ConfigDialog : public platform::Dialog {
   void OnKillFocusTabSize() { ValidateIntegerField(IdTabSize, tabSize_); }
   void SetNumber(uint16_t controlId, int16_t value);
 
+  SaveSettingsCallback save_;
   // Filled by OnInitDialog.
   int16_t lineCommentAlign_ = 0;
   int16_t tabAlwaysIndent_ = 0;

@@ -1,6 +1,6 @@
 #include "host/commands/indenter_app.h"
 
-#include "config/settings.h"
+#include "config/profile/profile_access.h"
 
 namespace ornix {
 namespace {

@@ -45,7 +45,12 @@ constexpr int TabsToCancel = 10;
 // driven key by key on a screen that records beeps.
 class ConfigDialogTest : public ::testing::Test {
  protected:
-  ConfigDialogTest() : xdg_("XDG_CONFIG_HOME", dir_.path().c_str()), active_(&screen_) { Load(); }
+  ConfigDialogTest()
+      : xdg_("XDG_CONFIG_HOME", dir_.path().c_str()),
+        active_(&screen_),
+        dialog_([this] { return app_.SaveSettings(); }) {
+    Load();
+  }
 
   // Start-up on the given profile text (none: no file).
   void Load(const char* profile = nullptr) {
@@ -409,7 +414,7 @@ TEST(ConfigDialogLayout, DrawsTheCaptionLabelsAndButtonsInPlace) {
   indentSettings = testing::DefaultSettings();
   platform::HeadlessScreen screen;
   platform::ScopedDialogScreen active(&screen);
-  ConfigDialog dialog;
+  ConfigDialog dialog([&app] { return app.SaveSettings(); });
   ASSERT_TRUE(dialog.Create());
   platform::Canvas canvas = platform::RenderDialog(dialog);
   ASSERT_EQ(canvas.width, 92);

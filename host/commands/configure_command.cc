@@ -5,13 +5,15 @@
 
 #include "config/dialog/config_dialog.h"
 #include "host/commands/commands.h"
+#include "host/commands/indenter_app.h"
 #include "platform/profile.h"
 
 void ORX_CONFIGURE() noexcept {
   try {
     // A failure reported afterwards is one of this dialog's.
     ornix::platform::ClearProfileWriteError();
-    std::unique_ptr<ornix::ConfigDialog> dialog(new (std::nothrow) ornix::ConfigDialog());
+    std::unique_ptr<ornix::ConfigDialog> dialog(new (std::nothrow) ornix::ConfigDialog(
+        [] { return ornix::TheIndenterApp().SaveSettings(); }));
     if (dialog == nullptr) return;
     // The OK handler has done all the work; the result says nothing more.
     dialog->DoModal();
