@@ -43,10 +43,10 @@ void ToFirstNonBlank(BufferOffset lineStart) {
 
 // Passes the lines that do not decide whether the line continues a
 // statement: comma-ended lines and labels other than case labels.
-void PassCommaAndLabelLines(BufferOffset brace) {
+void PassCommaAndLabelLines(BufferOffset brace, ReindentRun* run) {
   // In a run over the whole buffer, each line's walk goes on where the walk
   // of the line above began, and so ends where it ended.
-  ReindentRun* run = ReindentRun::Active();
+  WalkMemo* walks = BackwardWalksOf(run);
   const BufferOffset walkStart = HostGetPosition();
   BufferOffset walkEnd = NoOffset;
   while (CharBeforeCursor() == ',' && brace < HostGetPosition()) {
@@ -56,7 +56,7 @@ void PassCommaAndLabelLines(BufferOffset brace) {
     }
     ScanCexp(Backward);
     HostLineStart();
-    BackwardToNonComment(brace);
+    BackwardToNonComment(brace, walks);
   }
   if (run != nullptr) run->RememberCommaWalk(brace, walkStart, HostGetPosition());
   BufferOffset remembered = HostGetPosition();
@@ -64,7 +64,7 @@ void PassCommaAndLabelLines(BufferOffset brace) {
     HostLineStart();
     SkipChars(Forward, Blanks);
     if (LookingAtText("case")) break;
-    BackwardToNonComment(brace);
+    BackwardToNonComment(brace, walks);
     remembered = HostGetPosition();
   }
   HostSetPosition(remembered);
@@ -168,10 +168,10 @@ int32_t NewStatementIndent(BufferOffset lineStart, BufferOffset brace) {
 
 }  // namespace
 
-int32_t CalculateBraceIndent(BufferOffset lineStart, BufferOffset brace) {
+int32_t CalculateBraceIndent(BufferOffset lineStart, BufferOffset brace, ReindentRun* run) {
   HostSetPosition(lineStart);
-  BackwardToNonComment(brace);
-  PassCommaAndLabelLines(brace);
+  BackwardToNonComment(brace, BackwardWalksOf(run));
+  PassCommaAndLabelLines(brace, run);
   const BufferOffset statementEnd = PassPreprocessorContinuations();
 
   ToFirstNonBlank(lineStart);

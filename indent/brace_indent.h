@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "host/host_editor.h"
+#include "indent/reindent_run.h"
 
 namespace ornix {
 
@@ -14,7 +15,9 @@ namespace ornix {
 // a continuation of the statement before it, or a new statement placed by
 // the block's first statement or by the line that holds the brace. The
 // result is negative only when the settings make a sum negative. Moves the
-// cursor freely; the caller restores it.
-int32_t CalculateBraceIndent(BufferOffset lineStart, BufferOffset brace);
+// cursor freely; the caller restores it. run: the whole-buffer re-indent the
+// line belongs to, whose memos it uses; null for a line on its own.
+int32_t CalculateBraceIndent(BufferOffset lineStart, BufferOffset brace,
+                             ReindentRun* run = nullptr);
 
 }  // namespace ornix

@@ -61,12 +61,12 @@ BufferOffset FindStartOfFunction() {
 
 // A top-level line: ArgdeclIndent between the head of an old-style
 // definition and its body, 0 anywhere else.
-int16_t TopLevelIndent(BufferOffset lineStart, BufferOffset functionStart) {
+int16_t TopLevelIndent(BufferOffset lineStart, BufferOffset functionStart, WalkMemo* walks) {
   HostSetPosition(lineStart);
   SkipChars(Forward, Blanks);
   if (HostGetChar() == '{') return 0;
   if (indentSettings.ArgdeclIndent <= 0) return 0;
-  BackwardToNonComment(functionStart);
+  BackwardToNonComment(functionStart, walks);
   SearchRegex(Backward, CodeLineStart);
   if (!LookingAt(Forward, FunctionHead)) return 0;
   HostSetPosition(HostGetPosition() + LastMatch.length - 1);
@@ -96,7 +96,7 @@ int32_t CalculateIndent(IndentContext* context) {
 
   // A run over the whole buffer knows the function start and the parse up
   // to the line before; alone, the line finds and parses them afresh.
-  ReindentRun* run = ReindentRun::Active();
+  ReindentRun* run = context->run;
   if (context->functionStart == NoOffset &&
       (run == nullptr || !run->FunctionStartFor(lineStart, &context->functionStart)))
     context->functionStart = FindStartOfFunction();
@@ -107,12 +107,13 @@ int32_t CalculateIndent(IndentContext* context) {
   const BufferOffset innermostOpen = context->parse.innermostOpen;
   if (context->parse.literalState != 0) return context->parse.literalState;
 
-  if (innermostOpen == NoOffset) return TopLevelIndent(lineStart, context->functionStart);
+  if (innermostOpen == NoOffset)
+    return TopLevelIndent(lineStart, context->functionStart, BackwardWalksOf(run));
   if (CharAt(innermostOpen) != '{') {
     HostSetPosition(innermostOpen + 1);
     return CursorIndentColumn();
   }
-  return CalculateBraceIndent(lineStart, innermostOpen);
+  return CalculateBraceIndent(lineStart, innermostOpen, run);
 }
 
 }  // namespace ornix

@@ -9,6 +9,7 @@
 #include "buffer/saved_position.h"
 #include "config/settings.h"
 #include "indent/calculate_indent.h"
+#include "indent/reindent_run.h"
 #include "indent/statement_context.h"
 #include "scan/cexp.h"
 
@@ -64,7 +65,8 @@ int32_t CorrectedColumn(int32_t computed, const IndentContext& context) {
   }
   if (LookingAt(Forward, WhileLine)) {
     SavedPosition saved;
-    if (FindMatchingDo(context.functionStart)) return CurrentIndentation();
+    if (FindMatchingDo(context.functionStart, BackwardWalksOf(context.run)))
+      return CurrentIndentation();
   }
   const int16_t first = HostGetChar();
   if (first == '}') return computed + indentSettings.BraceOffset - indentSettings.IndentLevel;
@@ -137,9 +139,10 @@ int32_t IndentLine(IndentContext* context) {
   return column;
 }
 
-int32_t IndentCurrentLine() {
+int32_t IndentCurrentLine(ReindentRun* run) {
   IndentContext context;
   context.functionStart = NoOffset;
+  context.run = run;
   return IndentLine(&context);
 }
 

@@ -20,7 +20,8 @@ namespace ornix {
 // functionStart is found once; null stands for a fresh one.
 int32_t IndentLine(IndentContext* context);
 
-// IndentLine with a fresh context.
-int32_t IndentCurrentLine();
+// IndentLine with a fresh context, of the whole-buffer re-indent run when
+// one is given.
+int32_t IndentCurrentLine(ReindentRun* run = nullptr);
 
 }  // namespace ornix

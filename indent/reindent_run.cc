@@ -4,25 +4,6 @@
 #include "scan/function_start.h"
 
 namespace ornix {
-namespace {
-
-ReindentRun* active = nullptr;
-
-}  // namespace
-
-ReindentRun::ReindentRun() {
-  active = this;
-  SetWalkMemo(&backwardWalks_);
-}
-
-ReindentRun::~ReindentRun() {
-  SetWalkMemo(nullptr);
-  active = nullptr;
-}
-
-ReindentRun* ReindentRun::Active() {
-  return active;
-}
 
 void ReindentRun::BeginLine(BufferOffset lineStart) {
   line_ = lineStart;

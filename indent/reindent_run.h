@@ -2,8 +2,9 @@
 // line's computation can start from what the line before it left: the
 // enclosing function's start, kept up to date as the lines go by rather than
 // searched for again, and the parse from that start, resumed rather than
-// done again. The line indenter consults the run that is active; every line
-// still gets exactly the column it would get on its own.
+// done again. The caller hands the run to the line indenter in the line's
+// IndentContext; every line still gets exactly the column it would get on
+// its own.
 #pragma once
 
 #include "host/host_editor.h"
@@ -12,18 +13,14 @@
 
 namespace ornix {
 
-// Active from construction to destruction; runs do not nest. The caller
-// walks the lines in order and keeps to one rule: the text changes only on
-// the line being re-indented (its leading blanks), never above it.
+// The caller walks the lines in order and keeps to one rule: the text
+// changes only on the line being re-indented (its leading blanks), never
+// above it.
 class ReindentRun {
  public:
-  ReindentRun();
-  ~ReindentRun();
+  ReindentRun() = default;
   ReindentRun(const ReindentRun&) = delete;
   ReindentRun& operator=(const ReindentRun&) = delete;
-
-  // The run in progress, or nullptr.
-  static ReindentRun* Active();
 
   // The line starting at lineStart is about to be re-indented.
   void BeginLine(BufferOffset lineStart);
@@ -50,6 +47,9 @@ class ReindentRun {
   bool CommaWalkEnd(BufferOffset brace, BufferOffset from, BufferOffset* end) const;
   void RememberCommaWalk(BufferOffset brace, BufferOffset from, BufferOffset end);
 
+  // The memo of BackwardToNonComment's walks for the lines of this run.
+  WalkMemo* BackwardWalks() { return &backwardWalks_; }
+
  private:
   BufferOffset line_ = NoOffset;
   BufferOffset functionStart_ = 0;
@@ -58,5 +58,10 @@ class ReindentRun {
   // The comma walks, by their start and their brace (as the limit).
   WalkMemo commaWalks_;
 };
+
+// The backward walks' memo of run, or null for a line on its own.
+inline WalkMemo* BackwardWalksOf(ReindentRun* run) {
+  return run != nullptr ? run->BackwardWalks() : nullptr;
+}
 
 }  // namespace ornix

@@ -45,7 +45,7 @@ void BackwardToContinuedStart(BufferOffset limit) {
   SkipChars(Forward, Blanks);
 }
 
-int16_t FindMatchingDo(BufferOffset limit) {
+int16_t FindMatchingDo(BufferOffset limit, WalkMemo* walks) {
   // first stays true until an expression followed by ";" has been passed:
   // that first ";" may end the body of the do, a second one cannot.
   bool first = true;
@@ -55,7 +55,7 @@ int16_t FindMatchingDo(BufferOffset limit) {
     // Started mid-line, the walk back could land after a comment that
     // begins later on this line; it must never carry the search forward.
     const BufferOffset roundStart = HostGetPosition();
-    BackwardToNonComment(limit);
+    BackwardToNonComment(limit, walks);
     if (HostGetPosition() > roundStart) HostSetPosition(roundStart);
     if (!ScanCexp(Backward)) {
       outcome = Outcome::Failed;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "host/host_editor.h"
+#include "scan/whitespace.h"
 
 namespace ornix {
 
@@ -20,7 +21,8 @@ void BackwardToContinuedStart(BufferOffset limit);
 // with the cursor on the "do" that the "while" closes; 0 with the cursor
 // back where it was when the "while" begins a loop of its own. The search
 // stops at a statement boundary, an open brace, the buffer start or limit.
-int16_t FindMatchingDo(BufferOffset limit);
+// walks: the memo for its backward walks, when it runs in a re-indent run.
+int16_t FindMatchingDo(BufferOffset limit, WalkMemo* walks = nullptr);
 
 // Called with the cursor on the "e" of a line's leading "else". Leaves the
 // cursor on the matching "if" (nested else/if pairs counted), at limit (a

@@ -51,8 +51,6 @@ int16_t SkipWhitespaceAndComments(int16_t direction) {
 
 namespace {
 
-WalkMemo* walkMemo = nullptr;
-
 // The places a walk passed at the start of its rounds, those a memo keeps:
 // the first few are enough for the walk from the next line to meet one.
 constexpr int RecordedSteps = 2;
@@ -61,7 +59,7 @@ struct Steps {
   int count = 0;
 };
 
-void Walk(BufferOffset limit, Steps* steps) {
+void Walk(BufferOffset limit, WalkMemo* walkMemo, Steps* steps) {
   for (;;) {
     if (walkMemo != nullptr) {
       const BufferOffset step = HostGetPosition();
@@ -109,12 +107,11 @@ void Walk(BufferOffset limit, Steps* steps) {
 
 }  // namespace
 
-void BackwardToNonComment(BufferOffset limit) {
+void BackwardToNonComment(BufferOffset limit, WalkMemo* memo) {
   if (limit < 0) limit = 0;
   Steps steps;
-  Walk(limit, &steps);
-  for (int i = 0; i < steps.count; ++i)
-    walkMemo->Remember(steps.places[i], limit, HostGetPosition());
+  Walk(limit, memo, &steps);
+  for (int i = 0; i < steps.count; ++i) memo->Remember(steps.places[i], limit, HostGetPosition());
 }
 
 bool WalkMemo::Find(BufferOffset from, BufferOffset limit, BufferOffset* end) const {
@@ -131,10 +128,6 @@ bool WalkMemo::Find(BufferOffset from, BufferOffset limit, BufferOffset* end) co
 void WalkMemo::Remember(BufferOffset from, BufferOffset limit, BufferOffset end) {
   walks_[next_] = Walk{from, limit, end};
   next_ = (next_ + 1) % RememberedWalks;
-}
-
-void SetWalkMemo(WalkMemo* memo) {
-  walkMemo = memo;
 }
 
 }  // namespace ornix

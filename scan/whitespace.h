@@ -6,6 +6,8 @@
 
 namespace ornix {
 
+class WalkMemo;
+
 // Moves over blanks and comments, forward when direction is exactly 1,
 // otherwise backward, onto the nearest character of code (backward: the
 // character at the cursor is that character). Returns 0 when it ran out of
@@ -13,17 +15,18 @@ namespace ornix {
 int16_t SkipWhitespaceAndComments(int16_t direction);
 // Moves backward over blanks, block comments, preprocessor lines and line
 // comments to just after the last character of code, stopping once the
-// cursor is at or before limit (a negative limit counts as 0).
-void BackwardToNonComment(BufferOffset limit);
+// cursor is at or before limit (a negative limit counts as 0). A memo, when
+// given, is consulted and filled (see WalkMemo); the result is the same.
+void BackwardToNonComment(BufferOffset limit, WalkMemo* memo = nullptr);
 
 // Where backward walks ended, by where they passed and their limit, while a
 // buffer is re-indented line after line (indent/reindent_run.h). A walk
 // from a place reads only the text before the end of that place's line;
 // above the line being re-indented that text no longer changes, so a walk
 // that comes to a place another walk passed, with the same limit, ends where
-// that one did. BackwardToNonComment keeps its walks in one: a long run of
-// comment or preprocessor lines is then walked once, not once for every
-// line below it.
+// that one did. BackwardToNonComment keeps its walks in the one it is given:
+// a long run of comment or preprocessor lines is then walked once, not once
+// for every line below it.
 class WalkMemo {
  public:
   // Walks record only places before offset below (the start of the line
@@ -45,9 +48,5 @@ class WalkMemo {
   Walk walks_[RememberedWalks];
   int next_ = 0;
 };
-
-// The memo BackwardToNonComment consults and fills; nullptr (the default)
-// for none.
-void SetWalkMemo(WalkMemo* memo);
 
 }  // namespace ornix

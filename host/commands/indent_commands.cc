@@ -44,17 +44,18 @@ BufferOffset SavedEnd() {
   return end;
 }
 
-void DoCIndent() {
+// run: the whole-buffer re-indent the line belongs to, or null.
+void DoCIndent(ReindentRun* run = nullptr) {
   const BufferOffset start = HostGetPosition();
   if (indentSettings.TabAlwaysIndent != 0) {
-    IndentCurrentLine();
+    IndentCurrentLine(run);
     return;
   }
   SkipChars(Backward, " \t");
   const bool onlyBlanksBefore = HostGetColumn() == 1;
   HostSetPosition(start);
   if (onlyBlanksBefore)
-    IndentCurrentLine();
+    IndentCurrentLine(run);
   else
     HostTypeChar(Tab);
 }
@@ -143,7 +144,7 @@ void ReindentLines(const int32_t* ranges, int32_t rangeCount) {
       run.BeginLine(lineStart);
       HostSetPosition(lineStart);
       HostProbeAt(NoOffset);
-      DoCIndent();
+      DoCIndent(&run);
     }
     run.EndLine(lineStart);
     HostSetPosition(lineStart);
