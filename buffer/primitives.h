@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "host/direction.h"
 #include "host/host_editor.h"
 
 namespace ornix {

@@ -19,8 +19,6 @@
 namespace ornix {
 namespace {
 
-constexpr int16_t Forward = 1;
-constexpr int16_t Backward = -1;
 constexpr const char* Blanks = " \t";
 constexpr const char* StatementEnders = ",;{}";
 // What may stand between a brace and the block's first statement.

@@ -21,8 +21,6 @@
 namespace ornix {
 namespace {
 
-constexpr int16_t Forward = 1;
-constexpr int16_t Backward = -1;
 constexpr const char* Blanks = " \t";
 constexpr const char* LoneLineComment = "[ \t]*//";
 // The nearest line above whose first character is code.

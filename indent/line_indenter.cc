@@ -16,8 +16,6 @@
 namespace ornix {
 namespace {
 
-constexpr int16_t Forward = 1;
-constexpr int16_t Backward = -1;
 constexpr const char* Blanks = " \t";
 constexpr const char* PreprocessorLine = "[ \t]*#";
 constexpr const char* CaseOrDefaultLabel = "case[ \t'(]|default[ \t]*:";

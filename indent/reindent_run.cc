@@ -19,7 +19,7 @@ void ReindentRun::EndLine(BufferOffset lineStart) {
   // above it, and takes it when the pattern matches at its start; the
   // lines above it no longer change.
   HostSetPosition(lineStart);
-  if (LookingAt(1, FunctionStartPattern)) functionStart_ = lineStart;
+  if (LookingAt(Forward, FunctionStartPattern)) functionStart_ = lineStart;
 }
 
 bool ReindentRun::FunctionStartFor(BufferOffset lineStart, BufferOffset* functionStart) const {

@@ -17,8 +17,6 @@
 namespace ornix {
 namespace {
 
-constexpr int16_t Forward = 1;
-constexpr int16_t Backward = -1;
 constexpr const char* Blanks = " \t";
 constexpr const char* DoKeyword = "do[^A-Za-z0-9_$]";
 constexpr const char* WhileKeyword = "while";

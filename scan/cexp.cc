@@ -53,7 +53,7 @@ bool IsQuote(int16_t c) {
 // as a blank).
 bool NoCodeFound(int16_t skipped, int16_t direction, BufferOffset origin) {
   if (skipped) return false;
-  return direction == 1 || HostGetPosition() == origin || HostGetChar() == '/';
+  return direction == Forward || HostGetPosition() == origin || HostGetChar() == '/';
 }
 
 int16_t ScanWord(int16_t direction) {
@@ -68,7 +68,8 @@ int16_t ScanWord(int16_t direction) {
 // does, the cursor goes onto the "//"; otherwise it stays at `at`.
 bool InLineComment(BufferOffset at) {
   HostLineStart();
-  if (SearchRegex(1, LineCommentTestPattern) && HostGetPosition() <= at && LookingAt(-1, "//")) {
+  if (SearchRegex(Forward, LineCommentTestPattern) && HostGetPosition() <= at &&
+      LookingAt(Backward, "//")) {
     HostCharLeft(2);
     return true;
   }
@@ -89,8 +90,8 @@ void PassLiteral(int16_t direction, int16_t quote) {
 
 int16_t ScanCexp(int16_t direction) {
   const BufferOffset origin = HostGetPosition();
-  const int16_t d = direction == 1 ? 1 : -1;
-  if (d == 1 && !LineIsEmpty() && InSet(HostGetChar(), LeadingPunctuation)) HostCharRight(1);
+  const int16_t d = direction == Forward ? Forward : Backward;
+  if (d == Forward && !LineIsEmpty() && InSet(HostGetChar(), LeadingPunctuation)) HostCharRight(1);
   // With no code in the direction there is nothing to scan; carrying on would
   // read the blank at the cursor as a word and report it without moving.
   if (NoCodeFound(SkipWhitespaceAndComments(d), d, origin)) {
@@ -99,12 +100,12 @@ int16_t ScanCexp(int16_t direction) {
   }
   const int16_t c = HostGetChar();
   if (!InSet(c, DelimiterPairs)) return ScanWord(d);
-  if ((d == 1 && InSet(c, CloseDelimiters)) || (d == -1 && InSet(c, OpenDelimiters))) {
+  if ((d == Forward && InSet(c, CloseDelimiters)) || (d == Backward && InSet(c, OpenDelimiters))) {
     HostSetPosition(origin);
     return 0;
   }
   // Backward the first search must find c itself.
-  if (d == -1) HostCharRight(1);
+  if (d == Backward) HostCharRight(1);
 
   PatternBuffer pattern;
   Load(pattern, InitialItemPattern);
@@ -113,7 +114,7 @@ int16_t ScanCexp(int16_t direction) {
   int16_t partner = 0;
   while (SearchRegex(d, pattern)) {
     const BufferOffset at = HostGetPosition();
-    const int16_t ch = CharAt(d == 1 ? at - 1 : at);
+    const int16_t ch = CharAt(d == Forward ? at - 1 : at);
     if (first == 0) {
       first = ch;
       partner = PartnerOf(ch);
@@ -123,15 +124,15 @@ int16_t ScanCexp(int16_t direction) {
     }
     if (ch == '*') {
       // A block comment, whose far end is the next thing to find.
-      SearchLiteral(d, d == 1 ? "*/" : "/*");
+      SearchLiteral(d, d == Forward ? "*/" : "/*");
       continue;
     }
     if (ch == '/') {
       // Forward a "//", or a "*/" without opener: the rest of the line goes.
-      if (d == 1 && HostLineDown(1)) HostLineStart();
+      if (d == Forward && HostLineDown(1)) HostLineStart();
       continue;
     }
-    if (d == -1 && InLineComment(at)) continue;
+    if (d == Backward && InLineComment(at)) continue;
     if (IsQuote(ch)) {
       PassLiteral(d, ch);
       if (HostGetLine() == 1) break;

@@ -39,7 +39,7 @@ bool FindCandidate() {
 // Whether the code before the candidate line at the cursor ends a previous
 // item. The cursor is left where the last test left it.
 bool PrecededByItemEnd() {
-  SkipWhitespaceAndComments(-1);
+  SkipWhitespaceAndComments(Backward);
   const BufferOffset codeEnd = HostGetPosition();
   HostLineStart();
   if (HostGetChar() == '#') return true;
@@ -52,8 +52,8 @@ bool PrecededByItemEnd() {
   if (c != ';' || codeEnd <= 0) return false;
   const int16_t before = CharAt(codeEnd - 1);
   if (before == '}' || before == ')') return true;
-  ScanCexp(-1);
-  SkipWhitespaceAndComments(-1);
+  ScanCexp(Backward);
+  SkipWhitespaceAndComments(Backward);
   return HostGetChar() == '=';
 }
 
@@ -65,10 +65,10 @@ void WalkUpFromBrace() {
     const BufferOffset lineEnd = HostGetPosition();
     HostLineStart();
     const BufferOffset lineStart = HostGetPosition();
-    SkipChars(1, " \t");
+    SkipChars(Forward, " \t");
     const bool blank = HostGetPosition() == lineEnd;
     HostSetPosition(lineStart);
-    if (blank || LookingAt(1, WalkEndPattern)) {
+    if (blank || LookingAt(Forward, WalkEndPattern)) {
       if (HostLineDown(1)) HostLineStart();
       return;
     }

@@ -66,8 +66,8 @@ void PassLiteral(ParseState* state, int16_t quote, BufferOffset to) {
   std::copy(std::begin(LiteralEndTemplate), std::end(LiteralEndTemplate), literalEnd);
   literalEnd[LiteralEndQuote] = static_cast<char>(quote);
   // An escaped newline continues the literal on the next line.
-  while (SearchRegex(1, literalEnd)) {
-    if (!IsEscaped(1) || HostGetPosition() >= to) break;
+  while (SearchRegex(Forward, literalEnd)) {
+    if (!IsEscaped(Forward) || HostGetPosition() >= to) break;
   }
   if (HostGetPosition() < to) state->literalState = 0;
 }
@@ -77,7 +77,7 @@ void PassComment(ParseState* state, bool block, BufferOffset to) {
   state->commentStart = HostGetPosition() - 2;
   state->literalState = -2;
   if (block) {
-    SearchLiteral(1, "*/");
+    SearchLiteral(Forward, "*/");
   } else if (HostLineDown(1)) {
     HostLineStart();
   }
@@ -91,8 +91,8 @@ void PassComment(ParseState* state, bool block, BufferOffset to) {
 // The item loop of a parse, from the cursor on with state and stack as they
 // stand. When resume is given, it is brought up to each item handled whole.
 void ParseItems(BufferOffset to, ParseState* state, BracketStack stack, ParseResume* resume) {
-  for (bool found = SearchRegex(1, ItemPattern); found && LastMatch.front < to;
-       found = SearchRegex(1, ItemPattern)) {
+  for (bool found = SearchRegex(Forward, ItemPattern); found && LastMatch.front < to;
+       found = SearchRegex(Forward, ItemPattern)) {
     const BufferOffset itemEnd = HostGetPosition();
     const int16_t c = CharAt(itemEnd - 1);
     if (InSet(c, OpenDelimiters)) {

@@ -20,7 +20,7 @@ constexpr const char* LineBlankSet = " \t";
 }  // namespace
 
 int16_t SkipWhitespaceAndComments(int16_t direction) {
-  const int16_t d = direction == 1 ? 1 : -1;
+  const int16_t d = direction == Forward ? Forward : Backward;
   if (!SearchRegex(d, NonBlankPattern)) return 0;
   // Every pass ends further on in the direction of travel: each search steps
   // at least one character, and the comment moves never step back.
@@ -30,16 +30,16 @@ int16_t SkipWhitespaceAndComments(int16_t direction) {
     if (LineIsEmpty()) return 1;
     // found: the character the search stopped at; next: its neighbour in the
     // direction of travel.
-    const int16_t found = CharAt(d == 1 ? at - 1 : at);
-    const int16_t next = CharAt(d == 1 ? at : at - 1);
+    const int16_t found = CharAt(d == Forward ? at - 1 : at);
+    const int16_t next = CharAt(d == Forward ? at : at - 1);
     if (found != '/') {
-      if (d == 1) HostCharLeft(1);
+      if (d == Forward) HostCharLeft(1);
       return 1;
     }
     if (next == '*') {
-      SearchLiteral(d, d == 1 ? "*/" : "/*");
+      SearchLiteral(d, d == Forward ? "*/" : "/*");
     } else if (next == '/') {
-      if (d == 1) {
+      if (d == Forward) {
         if (HostLineDown(1)) HostLineStart();
       } else {
         HostCharLeft(1);
@@ -71,20 +71,20 @@ void Walk(BufferOffset limit, WalkMemo* walkMemo, Steps* steps) {
       if (walkMemo->Records(step) && steps->count < RecordedSteps)
         steps->places[steps->count++] = step;
     }
-    SkipChars(-1, BlankSet);
+    SkipChars(Backward, BlankSet);
     const BufferOffset codeEnd = HostGetPosition();
     if (codeEnd >= limit + 2) {
       HostCharLeft(2);
       if (LookingAtText("*/")) {
         // Without an opener the walk goes no further than the limit.
-        if (!SearchLiteral(-1, "/*")) HostSetPosition(limit);
+        if (!SearchLiteral(Backward, "/*")) HostSetPosition(limit);
         continue;
       }
       HostCharRight(2);
     }
     if (codeEnd <= limit) return;
     HostLineStart();
-    SkipChars(1, LineBlankSet);
+    SkipChars(Forward, LineBlankSet);
     if (HostGetChar() == '#' || LookingAtText("//")) {
       HostSetPosition(codeEnd);
       HostLineStart();
@@ -97,7 +97,7 @@ void Walk(BufferOffset limit, WalkMemo* walkMemo, Steps* steps) {
     ParseRange(lineCode, lineEnd, &state);
     if (state.inComment) {
       HostSetPosition(state.commentStart);
-      SkipChars(-1, LineBlankSet);
+      SkipChars(Backward, LineBlankSet);
     } else {
       HostSetPosition(codeEnd);
     }

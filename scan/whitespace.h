@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "host/direction.h"
 #include "host/host_editor.h"
 
 namespace ornix {

@@ -17,8 +17,6 @@
 namespace ornix {
 namespace {
 
-constexpr int16_t Forward = 1;
-constexpr int16_t Backward = -1;
 constexpr int16_t Tab = '\t';
 constexpr int16_t LineBreak = '\n';
 constexpr int16_t NotifyValue = 1;

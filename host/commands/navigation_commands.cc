@@ -33,7 +33,7 @@ void ForwardCexp() {
   BeginCommand();
   const BufferOffset start = HostGetPosition();
   const BufferOffset lineEnd = LineEndOffset();
-  if (!ScanCexp(1)) {
+  if (!ScanCexp(Forward)) {
     HostSetPosition(start);
     return;
   }
@@ -49,13 +49,13 @@ void BackwardCexp() {
   while (HostGetPosition() > 0 && InSet(CharAt(HostGetPosition() - 1), LeadingSeparators)) {
     HostCharLeft(1);
   }
-  if (!ScanCexp(-1)) HostSetPosition(start);
+  if (!ScanCexp(Backward)) HostSetPosition(start);
 }
 
 void KillCexp() {
   BeginCommand();
   const BufferOffset start = HostGetPosition();
-  if (!ScanCexp(1)) {
+  if (!ScanCexp(Forward)) {
     HostSetPosition(start);
     return;
   }
@@ -75,13 +75,13 @@ void EndOfDefun() {
   const BufferOffset start = HostGetPosition();
   // Between two functions this reaches the next one's head line, which the
   // search below then finds.
-  ScanCexp(1);
+  ScanCexp(Forward);
   HostCharRight(1);
   if (!BackToDefinitionLine()) return;
   // Only a scan that succeeded ends at the body's brace; one that failed may
   // have stopped just after an inner "}".
   bool closed = false;
-  while (!closed && ScanCexp(1)) closed = CharAt(HostGetPosition() - 1) == '}';
+  while (!closed && ScanCexp(Forward)) closed = CharAt(HostGetPosition() - 1) == '}';
   if (!closed) {
     HostSetPosition(start);
     return;
