@@ -44,7 +44,7 @@ void IndentToColumn(int32_t indentColumn) {
   // The old blanks go in one deletion: the same text and the same saved
   // positions as deleting them one by one, for one edit of the host's.
   const BufferOffset lineStart = HostGetPosition();
-  SkipChars(Forward, " \t");
+  SkipChars(Forward, LineBlanks);
   const BufferOffset blanks = HostGetPosition() - lineStart;
   HostSetPosition(lineStart);
   if (blanks > 0) HostDeleteChars(blanks);
@@ -61,7 +61,7 @@ void IndentToColumn(int32_t indentColumn) {
 int32_t CurrentIndentation() {
   SavedPosition saved;
   HostLineStart();
-  SkipChars(Forward, " \t");
+  SkipChars(Forward, LineBlanks);
   return HostGetColumn() - 1;
 }
 

@@ -37,6 +37,8 @@ void FillIndentRun();
 constexpr const char* DelimiterPairs = "][]}{})()\"\"''";
 constexpr const char* OpenDelimiters = "[{(";
 constexpr const char* CloseDelimiters = "]})";
+// The blanks inside a line, those that make up an indentation.
+constexpr const char* LineBlanks = " \t";
 constexpr int MessageBufferSize = 500;
 
 // True when character is one of the characters of set (never for 0).
@@ -78,5 +80,13 @@ int16_t PartnerOf(int16_t character);
 // Direction above 0: the character just before the cursor; otherwise the
 // character at it. 1 when an odd run of backslashes stands just before it.
 int16_t IsEscaped(int16_t direction);
+// The character just before the cursor, as CharAt reads it.
+inline int16_t CharBeforeCursor() {
+  return CharAt(HostGetPosition() - 1);
+}
+// The 0-based column of the cursor (the host's column is 1-based).
+inline int32_t CursorIndentColumn() {
+  return HostGetColumn() - 1;
+}
 
 }  // namespace ornix

@@ -19,24 +19,14 @@
 namespace ornix {
 namespace {
 
-constexpr const char* Blanks = " \t";
 constexpr const char* StatementEnders = ",;{}";
 // What may stand between a brace and the block's first statement.
 constexpr const char* BlockPrelude = "#|/\\*|case[ \t\n'(].*:|[a-zA-Z0-9_$]*:[^:]";
-constexpr const char* CaseOrDefaultLabel = "case[ \t'(]|default[ \t]*:";
 constexpr const char* LeadingBrace = "[{}]";
-
-int16_t CharBeforeCursor() {
-  return CharAt(HostGetPosition() - 1);
-}
-
-int32_t CursorIndentColumn() {
-  return HostGetColumn() - 1;
-}
 
 void ToFirstNonBlank(BufferOffset lineStart) {
   HostSetPosition(lineStart);
-  SkipChars(Forward, Blanks);
+  SkipChars(Forward, LineBlanks);
 }
 
 // Passes the lines that do not decide whether the line continues a
@@ -60,7 +50,7 @@ void PassCommaAndLabelLines(BufferOffset brace, ReindentRun* run) {
   BufferOffset remembered = HostGetPosition();
   while (CharBeforeCursor() == ':' && brace < HostGetPosition()) {
     HostLineStart();
-    SkipChars(Forward, Blanks);
+    SkipChars(Forward, LineBlanks);
     if (LookingAtText("case")) break;
     BackwardToNonComment(brace, walks);
     remembered = HostGetPosition();
@@ -87,7 +77,7 @@ BufferOffset PassPreprocessorContinuations() {
     }
     HostSetPosition(stepStart);
     HostLineStart();
-    SkipChars(Forward, Blanks);
+    SkipChars(Forward, LineBlanks);
     if (HostGetChar() != '#') break;
     HostLineEnd();
     statementEnd = HostGetPosition();
@@ -119,7 +109,7 @@ int32_t BraceRuleIndent(BufferOffset brace) {
   } else {
     base = indentSettings.IndentLevel - indentSettings.BraceOffset;
   }
-  SkipChars(Backward, Blanks);
+  SkipChars(Backward, LineBlanks);
   if (HostGetColumn() != 1) base += indentSettings.BraceImaginaryOffset;
   if (CharBeforeCursor() == ')') ScanCexp(Backward);
   return base + CurrentIndentation();
@@ -152,8 +142,8 @@ int32_t NewStatementIndent(BufferOffset lineStart, BufferOffset brace) {
     return CurrentIndentation() - indentSettings.LabelOffset;
   HostSetPosition(colonLineEnd);
   HostLineStart();
-  SkipChars(Forward, Blanks);
-  if (LookingAt(Forward, CaseOrDefaultLabel)) {
+  SkipChars(Forward, LineBlanks);
+  if (LookingAtCaseLabel()) {
     const int32_t column = CursorIndentColumn();
     ToFirstNonBlank(lineStart);
     if (LookingAt(Forward, LeadingBrace))

@@ -21,17 +21,12 @@
 namespace ornix {
 namespace {
 
-constexpr const char* Blanks = " \t";
 constexpr const char* LoneLineComment = "[ \t]*//";
 // The nearest line above whose first character is code.
 constexpr const char* CodeLineStart = "^[^ \f\t\n#]";
 // A function head: a word, then on the same line neither a double quote
 // nor "=" up to an open parenthesis (an initialised variable is no head).
 constexpr const char* FunctionHead = "[A-Za-z0-9$_]+[^\"\n=]*\\(";
-
-int32_t CursorIndentColumn() {
-  return HostGetColumn() - 1;
-}
 
 // The column of the "//" on the line above when that line holds nothing
 // else; -1 when it does not (or there is no line above). Leaves the cursor
@@ -41,7 +36,7 @@ int32_t LineCommentAbove(BufferOffset lineStart) {
     HostLineEnd();
     HostLineStart();
     if (LookingAt(Forward, LoneLineComment)) {
-      SkipChars(Forward, Blanks);
+      SkipChars(Forward, LineBlanks);
       return CursorIndentColumn();
     }
   }
@@ -52,8 +47,7 @@ int32_t LineCommentAbove(BufferOffset lineStart) {
 BufferOffset FindStartOfFunction() {
   // Searched from the line start itself: a match there is at least two
   // characters long, so the line is never its own function start.
-  if (!HostSearch(FunctionStartPattern, SearchRegular, LastMatch.HostRecord())) HostBufferStart();
-  HostLineStart();
+  BackToCandidateLine();
   return HostGetPosition();
 }
 
@@ -61,7 +55,7 @@ BufferOffset FindStartOfFunction() {
 // definition and its body, 0 anywhere else.
 int16_t TopLevelIndent(BufferOffset lineStart, BufferOffset functionStart, WalkMemo* walks) {
   HostSetPosition(lineStart);
-  SkipChars(Forward, Blanks);
+  SkipChars(Forward, LineBlanks);
   if (HostGetChar() == '{') return 0;
   if (indentSettings.ArgdeclIndent <= 0) return 0;
   BackwardToNonComment(functionStart, walks);

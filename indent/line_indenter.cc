@@ -16,9 +16,7 @@
 namespace ornix {
 namespace {
 
-constexpr const char* Blanks = " \t";
 constexpr const char* PreprocessorLine = "[ \t]*#";
-constexpr const char* CaseOrDefaultLabel = "case[ \t'(]|default[ \t]*:";
 // A label; a double colon does not make one.
 constexpr const char* Label = "[A-Za-z0-9$_]+[ \t]*:[^:]";
 constexpr const char* ElseLine = "else[ \t\n]";
@@ -40,7 +38,7 @@ int32_t IndentationAt(BufferOffset offset) {
 // cursor stands there), given the computed one.
 int32_t CorrectedColumn(int32_t computed, const IndentContext& context) {
   const BufferOffset innermostOpen = context.parse.innermostOpen;
-  if (LookingAt(Forward, CaseOrDefaultLabel)) {
+  if (LookingAtCaseLabel()) {
     int32_t column = computed;
     if (innermostOpen != NoOffset)
       column =
@@ -101,7 +99,7 @@ int32_t IndentLine(IndentContext* context) {
     // into an empty line goes again.
     if (wasEmpty) HostDeleteChars(1);
     const int32_t column = CurrentIndentation();
-    SkipChars(Forward, Blanks);
+    SkipChars(Forward, LineBlanks);
     KeepDistanceFromLineEnd(distance);
     return column;
   }
@@ -112,12 +110,12 @@ int32_t IndentLine(IndentContext* context) {
   } else if (LookingAt(Forward, PreprocessorLine)) {
     column = 0;
   } else {
-    SkipChars(Forward, Blanks);
+    SkipChars(Forward, LineBlanks);
     column = CorrectedColumn(computed, *context);
   }
 
   HostLineStart();
-  SkipChars(Forward, Blanks);
+  SkipChars(Forward, LineBlanks);
   const BufferOffset innermostOpen = context->parse.innermostOpen;
   const int16_t first = HostGetChar();
   if (first == '{' && indentSettings.BraceOffset != 0 &&

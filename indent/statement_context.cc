@@ -17,19 +17,19 @@
 namespace ornix {
 namespace {
 
-constexpr const char* Blanks = " \t";
+constexpr const char* CaseOrDefaultLabel = "case[ \t'(]|default[ \t]*:";
 constexpr const char* DoKeyword = "do[^A-Za-z0-9_$]";
 constexpr const char* WhileKeyword = "while";
 constexpr const char* ElseKeyword = "else[^A-Za-z0-9$_]";
 constexpr const char* IfKeyword = "if[^A-Za-z0-9$_]";
 
-int16_t CharBeforeCursor() {
-  return CharAt(HostGetPosition() - 1);
-}
-
 enum class Outcome { Undecided, Found, Failed };
 
 }  // namespace
+
+int16_t LookingAtCaseLabel() {
+  return LookingAt(Forward, CaseOrDefaultLabel);
+}
 
 void BackwardToContinuedStart(BufferOffset limit) {
   int16_t before = 0;
@@ -40,7 +40,7 @@ void BackwardToContinuedStart(BufferOffset limit) {
   if (before == ')' || before == '"') ScanCexp(Backward);
   HostLineStart();
   if (limit >= HostGetPosition()) HostSetPosition(limit + 1);
-  SkipChars(Forward, Blanks);
+  SkipChars(Forward, LineBlanks);
 }
 
 int16_t FindMatchingDo(BufferOffset limit, WalkMemo* walks) {
@@ -113,7 +113,7 @@ int32_t CommentIndentation() {
   if (HostGetPosition() <= 0) return 0;
   SkipChars(Backward, " \t\n");
   HostLineStart();
-  SkipChars(Forward, Blanks);
+  SkipChars(Forward, LineBlanks);
   int32_t column = HostGetColumn() - 1;
   if (LookingAtText("/*")) ++column;
   return column;

@@ -17,6 +17,10 @@ namespace ornix {
 // block's open brace): the cursor then goes just after it, past blanks.
 void BackwardToContinuedStart(BufferOffset limit);
 
+// Whether a case label ("case" and a blank, quote or parenthesis) or a
+// default label begins at the cursor.
+int16_t LookingAtCaseLabel();
+
 // Called with the cursor on the "w" of a line's leading "while". Returns 1
 // with the cursor on the "do" that the "while" closes; 0 with the cursor
 // back where it was when the "while" begins a loop of its own. The search

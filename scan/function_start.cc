@@ -24,18 +24,6 @@ namespace {
 // A line that starts with "#", "//", or a "*", any character and "*/".
 constexpr const char* WalkEndPattern = "#|(*.\\*/)|(//)";
 
-// The nearest candidate line that ends at or before the cursor. Returns
-// false, with the cursor at the buffer start, when there is none.
-bool FindCandidate() {
-  if (!HostSearch(FunctionStartPattern, SearchRegular, LastMatch.HostRecord())) {
-    HostBufferStart();
-    HostLineStart();
-    return false;
-  }
-  HostLineStart();
-  return true;
-}
-
 // Whether the code before the candidate line at the cursor ends a previous
 // item. The cursor is left where the last test left it.
 bool PrecededByItemEnd() {
@@ -65,7 +53,7 @@ void WalkUpFromBrace() {
     const BufferOffset lineEnd = HostGetPosition();
     HostLineStart();
     const BufferOffset lineStart = HostGetPosition();
-    SkipChars(Forward, " \t");
+    SkipChars(Forward, LineBlanks);
     const bool blank = HostGetPosition() == lineEnd;
     HostSetPosition(lineStart);
     if (blank || LookingAt(Forward, WalkEndPattern)) {
@@ -77,8 +65,15 @@ void WalkUpFromBrace() {
 
 }  // namespace
 
+bool BackToCandidateLine() {
+  const bool found = HostSearch(FunctionStartPattern, SearchRegular, LastMatch.HostRecord());
+  if (!found) HostBufferStart();
+  HostLineStart();
+  return found;
+}
+
 void FindFunctionStart() {
-  if (!FindCandidate()) return;
+  if (!BackToCandidateLine()) return;
   for (;;) {
     const BufferOffset candidate = HostGetPosition();
     if (HostGetChar() == '{') {
@@ -96,7 +91,7 @@ void FindFunctionStart() {
     // the cursor is back on the candidate's own line, whose successor would
     // lead the search straight back to it.
     HostSetPosition(std::min(HostGetPosition(), candidate));
-    if (!FindCandidate()) return;
+    if (!BackToCandidateLine()) return;
   }
 }
 

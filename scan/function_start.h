@@ -9,4 +9,10 @@ constexpr const char* FunctionStartPattern = "^[{A-Za-z0-9$_]+[^A-Za-z0-9$_:]";
 // definition that encloses or precedes it, or to offset 0.
 void FindFunctionStart();
 
+// Only the backward search FindFunctionStart begins with: moves to the start
+// of the nearest candidate line (one FunctionStartPattern matches) that ends
+// at or before the cursor and returns true; false, with the cursor at the
+// buffer start, when there is none.
+bool BackToCandidateLine();
+
 }  // namespace ornix

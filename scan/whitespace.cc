@@ -15,7 +15,6 @@ namespace {
 
 constexpr const char* NonBlankPattern = "[^ \t\n\f]";
 constexpr const char* BlankSet = " \t\n\f";
-constexpr const char* LineBlankSet = " \t";
 
 }  // namespace
 
@@ -84,7 +83,7 @@ void Walk(BufferOffset limit, WalkMemo* walkMemo, Steps* steps) {
     }
     if (codeEnd <= limit) return;
     HostLineStart();
-    SkipChars(Forward, LineBlankSet);
+    SkipChars(Forward, LineBlanks);
     if (HostGetChar() == '#' || LookingAtText("//")) {
       HostSetPosition(codeEnd);
       HostLineStart();
@@ -97,7 +96,7 @@ void Walk(BufferOffset limit, WalkMemo* walkMemo, Steps* steps) {
     ParseRange(lineCode, lineEnd, &state);
     if (state.inComment) {
       HostSetPosition(state.commentStart);
-      SkipChars(Backward, LineBlankSet);
+      SkipChars(Backward, LineBlanks);
     } else {
       HostSetPosition(codeEnd);
     }

@@ -49,7 +49,7 @@ void DoCIndent(ReindentRun* run = nullptr) {
     IndentCurrentLine(run);
     return;
   }
-  SkipChars(Backward, " \t");
+  SkipChars(Backward, LineBlanks);
   const bool onlyBlanksBefore = HostGetColumn() == 1;
   HostSetPosition(start);
   if (onlyBlanksBefore)
@@ -68,7 +68,7 @@ void DoCNewline() {
     // goes in at the same place in the text.
     SavedPosition saved;
     HostLineStart();
-    SkipChars(Forward, " \t");
+    SkipChars(Forward, LineBlanks);
     if (LookingAt(Forward, ElectricLine)) IndentCurrentLine();
   }
   HostTypeChar(LineBreak);

@@ -20,15 +20,6 @@ void BeginCommand() {
   HostProbeAt(NoOffset);
 }
 
-// The nearest line before the cursor that can begin a definition, or the
-// buffer start; false for the latter.
-bool BackToDefinitionLine() {
-  const bool found = HostSearch(FunctionStartPattern, SearchRegular, LastMatch.HostRecord());
-  if (!found) HostBufferStart();
-  HostLineStart();
-  return found;
-}
-
 void ForwardCexp() {
   BeginCommand();
   const BufferOffset start = HostGetPosition();
@@ -77,7 +68,7 @@ void EndOfDefun() {
   // search below then finds.
   ScanCexp(Forward);
   HostCharRight(1);
-  if (!BackToDefinitionLine()) return;
+  if (!BackToCandidateLine()) return;
   // Only a scan that succeeded ends at the body's brace; one that failed may
   // have stopped just after an inner "}".
   bool closed = false;
@@ -92,7 +83,7 @@ void EndOfDefun() {
 void UpLevel() {
   BeginCommand();
   const BufferOffset start = HostGetPosition();
-  BackToDefinitionLine();
+  BackToCandidateLine();
   ParseState state;
   // One past the start, so the character under the cursor counts.
   ParseRange(HostGetPosition(), start + 1, &state);
