@@ -6,7 +6,7 @@
 // whole and on the row of its field, with nothing overlapping. Each control's
 // left and right edges and its top edge round to the nearest cell; a control
 // up to two rows of units tall takes one row. Covered by
-// tests/config/dialog_test.cc.
+// tests/config/dialog/dialog_test.cc.
 #pragma once
 
 #include "platform/dialog_template.h"
