@@ -138,55 +138,27 @@ TEST_F(IndentCommands, DoCNewlineReindentsElectricLinesFirst) {
   });
 }
 
-TEST_F(IndentCommands, IndentFunctionKeepsTheCursorInTheText) {
-  Load("int f(void)\n{\nx = 1;\n  @y = 2;\n}\n");
-  ORX_INDENTFUNCTION();
-  EXPECT_EQ(Marked(), "int f(void)\n{\n    x = 1;\n    @y = 2;\n}\n");
-  EXPECT_EQ(editor.SavedDepth(), 0u);
-}
-
-TEST_F(IndentCommands, IndentFunctionMovesACursorInTheBlanksToTheText) {
-  Load("int f(void)\n{\nx;\n @  y;\n}");
-  ORX_INDENTFUNCTION();
-  EXPECT_EQ(Marked(), "int f(void)\n{\n    x;\n    @y;\n}");
-  EXPECT_EQ(editor.SavedDepth(), 0u);
-}
-
-TEST_F(IndentCommands, IndentFunctionWithTheBraceLastInTheBuffer) {
-  Load("int f(void)\n{\n x;\n@  y;\n  }");
-  ORX_INDENTFUNCTION();
-  EXPECT_EQ(Marked(), "int f(void)\n{\n    x;\n    @y;\n}");
-  EXPECT_EQ(editor.SavedDepth(), 0u);
-}
-
-TEST_F(IndentCommands, IndentFunctionWritesIntoEmptyLines) {
-  Load("int f(void)\n{\n  x;\n\n  @y;\n}\n");
-  ORX_INDENTFUNCTION();
-  EXPECT_EQ(Marked(), "int f(void)\n{\n    x;\n    \n    @y;\n}\n");
-}
-
-TEST_F(IndentCommands, IndentFunctionWithoutAFunctionChangesNothing) {
-  Load("x;\n  @y;\n");
-  ORX_INDENTFUNCTION();
-  EXPECT_EQ(Marked(), "x;\n  @y;\n");
-  EXPECT_EQ(editor.SavedDepth(), 0u);
-}
-
 // The end of the function moves with the edits: lines that grow do not push
 // the function's last lines past it, and lines that shrink do not pull the
 // next function's lines in.
-TEST_F(IndentCommands, IndentFunctionEndMovesWhenLinesGrow) {
-  Load("int f(void)\n{\nif (a)\n@b();\nc();\n  }\nint g(void)\n{\n  z();\n}\n");
-  ORX_INDENTFUNCTION();
-  EXPECT_EQ(Text(), "int f(void)\n{\n    if (a)\n\tb();\n    c();\n}\nint g(void)\n{\n  z();\n}\n");
-  EXPECT_EQ(editor.SavedDepth(), 0u);
-}
-
-TEST_F(IndentCommands, IndentFunctionEndMovesWhenLinesShrink) {
-  Load("int f(void)\n{\n            @x();\n            y();\n}\nint g(void)\n{\nz();\n}\n");
-  ORX_INDENTFUNCTION();
-  EXPECT_EQ(Text(), "int f(void)\n{\n    x();\n    y();\n}\nint g(void)\n{\nz();\n}\n");
-  EXPECT_EQ(editor.SavedDepth(), 0u);
+TEST_F(IndentCommands, IndentFunction) {
+  Expect({
+      {"keeps the cursor in the text", ORX_INDENTFUNCTION, "int f(void)\n{\nx = 1;\n  @y = 2;\n}\n",
+       "int f(void)\n{\n    x = 1;\n    @y = 2;\n}\n"},
+      {"moves a cursor in the blanks to the text", ORX_INDENTFUNCTION,
+       "int f(void)\n{\nx;\n @  y;\n}", "int f(void)\n{\n    x;\n    @y;\n}"},
+      {"with the brace last in the buffer", ORX_INDENTFUNCTION, "int f(void)\n{\n x;\n@  y;\n  }",
+       "int f(void)\n{\n    x;\n    @y;\n}"},
+      {"writes into empty lines", ORX_INDENTFUNCTION, "int f(void)\n{\n  x;\n\n  @y;\n}\n",
+       "int f(void)\n{\n    x;\n    \n    @y;\n}\n"},
+      {"without a function changes nothing", ORX_INDENTFUNCTION, "x;\n  @y;\n", "x;\n  @y;\n"},
+      {"the end moves when lines grow", ORX_INDENTFUNCTION,
+       "int f(void)\n{\nif (a)\n@b();\nc();\n  }\nint g(void)\n{\n  z();\n}\n",
+       "int f(void)\n{\n    if (a)\n\t@b();\n    c();\n}\nint g(void)\n{\n  z();\n}\n"},
+      {"the end moves when lines shrink", ORX_INDENTFUNCTION,
+       "int f(void)\n{\n            @x();\n            y();\n}\nint g(void)\n{\nz();\n}\n",
+       "int f(void)\n{\n    @x();\n    y();\n}\nint g(void)\n{\nz();\n}\n"},
+  });
 }
 
 TEST_F(IndentCommands, SyntaxErrorReachesTheHost) {
