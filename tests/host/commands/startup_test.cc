@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
+#include <cctype>
+#include <string>
+#include <vector>
+
 #include "buffer/primitives.h"
 #include "config/settings.h"
 #include "host/commands/commands.h"
@@ -104,16 +110,25 @@ TEST_F(Registration, InitRegistersTwelvePrototypesInOrderAndFillsIndentRun) {
   EXPECT_EQ(std::string(IndentRun), std::string(20, '\t') + std::string(20, ' '));
 }
 
-TEST(ExportTable, EveryRegisteredCommandHasAnExportOfItsUpperCaseName) {
-  for (const char* prototype : RegistrationList) {
-    std::string name = std::string(prototype).substr(5);
+// A host finds a command's entry point by the upper case of its registered
+// name: every prototype the built module's _INIT registers must resolve in
+// the module as loaded (this program exports the host operations it needs).
+using LoadedModule = testing::HostFixture;
+
+TEST_F(LoadedModule, EveryRegisteredNameResolves) {
+  void* module = dlopen(ORNIX_BINARY_DIR "/ornix.so", RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(module, nullptr) << dlerror();
+  auto init = reinterpret_cast<int16_t (*)()>(dlsym(module, "_INIT"));
+  ASSERT_NE(init, nullptr);
+  init();
+  ASSERT_EQ(editor.registered.size(), static_cast<size_t>(RegisteredCount));
+  for (const std::string& prototype : editor.registered) {
+    SCOPED_TRACE(prototype);
+    ASSERT_EQ(prototype.substr(0, 5), "void ");
     std::string upper;
-    for (char c : name) upper.push_back(static_cast<char>(toupper(c)));
-    bool found = false;
-    for (const ExportEntry& entry : ExportTable)
-      found =
-          found || (entry.prototype && upper == entry.exportName && name == entry.prototype + 5);
-    EXPECT_TRUE(found) << prototype;
+    for (char c : prototype.substr(5))
+      upper.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+    EXPECT_NE(dlsym(module, upper.c_str()), nullptr);
   }
 }
 
