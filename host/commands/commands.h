@@ -27,8 +27,8 @@ ORNIX_EXPORT void ORX_UPLEVEL() noexcept;
 // Configuration.
 ORNIX_EXPORT void ORX_CONFIGURE() noexcept;
 
-// The message of the last profile write that failed, or nullptr. Outside the
-// ordinal table: lets a host tell the user that a confirmed change was not
+// The message of the last profile write that failed, or nullptr. Not a
+// registered command: lets a host tell the user that a confirmed change was not
 // saved.
 ORNIX_EXPORT const char* OrnixProfileWriteError() noexcept;
 
@@ -40,5 +40,5 @@ ORNIX_EXPORT const char* OrnixProfileWriteError() noexcept;
 // are re-indented. Lines share what one computation leaves for the next, so
 // that a line costs no more in a long function than in a short one; the
 // messages shown on the way are not all shown again. The cursor ends at the
-// start of the last line passed. Outside the ordinal table.
+// start of the last line passed. Not a registered command.
 ORNIX_EXPORT void OrnixReindentLines(const int32_t* ranges, int32_t rangeCount) noexcept;
