@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "host/commands.h"
+#include "host/commands/commands.h"
 #include "tests/support/host_fixture.h"
 #include "tests/support/temp_dir.h"
 
