@@ -65,8 +65,11 @@ int16_t TopLevelIndent(BufferOffset lineStart, BufferOffset functionStart, WalkM
   ScanCexp(Forward);
   SkipChars(Forward, " \t\f");
   if (HostGetPosition() >= lineStart) return 0;  // the list reaches this line
+  // No parameter declaration follows a declaration or prototype ("," or
+  // ";"), a body that began on the head's line ("{": 'void a(void) { }'),
+  // or an initialiser ("=": 'DEFINE_X(unsigned long, y) = 0;').
   const int16_t after = HostGetChar();
-  if (after == ',' || after == ';') return 0;  // a declaration or prototype
+  if (after == ',' || after == ';' || after == '{' || after == '=') return 0;
   return indentSettings.ArgdeclIndent;
 }
 

@@ -67,6 +67,19 @@ TEST_F(CalculateIndentTest, TopLevel) {
   });
 }
 
+// The line after a whole one-line definition or an initialised declaration
+// was taken for a parameter declaration: the list is followed by "{" or "="
+// there, never by the declarations of an old-style definition.
+TEST_F(CalculateIndentTest, NoParameterDeclarationAfterABodyOrAnInitialiser) {
+  Expect({
+      {"the head after a one-line definition", "void a(void) { }\n@void b(void)\n{\n}\n", 0},
+      {"a comment after a one-line definition", "void a(void) { }\n@/* b */\nvoid b(void)\n", 0},
+      {"after an initialised macro declaration", "DEFINE_X(unsigned long, y) = 0;\n@int z;\n", 0},
+      {"an old-style definition still declares", "int f(a, b)\n@int a, b;\n{\n}\n", 4},
+      {"at ArgdeclIndent", "int f(a, b)\n@int a, b;\n{\n}\n", 8, &IndentSettings::ArgdeclIndent, 8},
+  });
+}
+
 TEST_F(CalculateIndentTest, InsideParenthesesAndBrackets) {
   Expect({
       {"argument list", "f()\n{\n    foo(a,\n@b);\n}", 8},
