@@ -42,3 +42,11 @@ ORNIX_EXPORT const char* OrnixProfileWriteError() noexcept;
 // messages shown on the way are not all shown again. The cursor ends at the
 // start of the last line passed. Not a registered command.
 ORNIX_EXPORT void OrnixReindentLines(const int32_t* ranges, int32_t rangeCount) noexcept;
+
+// Sets the ten settings, in profile order (LineCommentAlign first, TabSize
+// last), for every command that follows, as if the profile had held them;
+// count must be 10. Returns 1, or 0 with nothing changed when values is null
+// or count is not 10. Only memory changes: the profile is not written, and a
+// later start-up or confirmed dialog decides again. Outside the ordinal
+// table: lets a host apply a project's settings.
+ORNIX_EXPORT int16_t OrnixSetSettings(const int16_t* values, int32_t count) noexcept;
