@@ -14,7 +14,8 @@ constexpr const char* Usage =
     "                                  run commands at a cursor\n"
     "  commands                        list the registered commands\n"
     "  configure                       edit the indentation settings\n"
-    "  lsp                             serve the commands as a language server\n";
+    "  lsp                             serve the commands as a language server\n"
+    "  settings [PATH]                 print the settings that apply to PATH\n";
 
 }  // namespace
 
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
   if (command == "indent") return RunSubcommand(RunIndent, subArgc, subArgv);
   if (command == "configure") return RunSubcommand(RunConfigure, subArgc, subArgv);
   if (command == "lsp") return RunSubcommand(RunLsp, subArgc, subArgv);
+  if (command == "settings") return RunSubcommand(RunSettings, subArgc, subArgv);
   PrintError("unknown command '" + command + "' (try 'ornix --help')");
   return ExitError;
 }

@@ -16,5 +16,7 @@ int RunIndent(int argc, char** argv);
 // or Cancel.
 int RunConfigure(int argc, char** argv);
 int RunLsp(int argc, char** argv);
+// Prints the settings that apply to a path as a project file.
+int RunSettings(int argc, char** argv);
 
 }  // namespace ornix::cli
