@@ -109,6 +109,10 @@ Module::LinesEntry Module::FindReindentLines() const {
   return reinterpret_cast<LinesEntry>(dlsym(handle_, "OrnixReindentLines"));
 }
 
+Module::SettingsEntry Module::FindSetSettings() const {
+  return reinterpret_cast<SettingsEntry>(dlsym(handle_, "OrnixSetSettings"));
+}
+
 std::vector<std::string> Module::CommandNames() const {
   std::vector<std::string> names;
   for (const std::string& prototype : registered_) names.push_back(NameOf(prototype));

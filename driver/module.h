@@ -27,6 +27,8 @@ class Module {
   // OrnixReindentLines: every line, or the lines of count (first, last)
   // pairs.
   using LinesEntry = void (*)(const int32_t* ranges, int32_t count);
+  // OrnixSetSettings: the ten settings in profile order, count 10.
+  using SettingsEntry = int16_t (*)(const int16_t* values, int32_t count);
 
   // Loads ornix.so from beside this program ($ORNIX_MODULE overrides the
   // path) and calls _INIT with registrar as the current editor. nullptr with
@@ -41,6 +43,9 @@ class Module {
   // The module's re-indent of many lines (OrnixReindentLines); nullptr when
   // it exports none.
   LinesEntry FindReindentLines() const;
+  // The module's setter of the ten settings (OrnixSetSettings); nullptr
+  // when it exports none.
+  SettingsEntry FindSetSettings() const;
   // The registered prototypes, in registration order.
   const std::vector<std::string>& Registered() const { return registered_; }
   // The registered command names ("ORX_DoCIndent"), in registration order.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "driver/module.h"
+#include "driver/style.h"
 #include "editor/editor.h"
 
 namespace ornix::driver {
@@ -23,5 +24,16 @@ struct LineRange {
 // blank-only lines stay as they are.
 void ReindentEditorLines(editor::Editor& editor, Module::LinesEntry reindentLines,
                          const std::vector<LineRange>& ranges = {});
+
+// Makes style the one that follows: the module gets its ten values by
+// setSettings (with UseTabs 0, TabSize 0, so that it writes spaces) and
+// editor its tab width, the TabSize a tab in the text counts. false when
+// setSettings is null.
+bool UseStyle(Module::SettingsEntry setSettings, const Style& style, editor::Editor* editor);
+
+// ReindentEditorLines after UseStyle(style): with UseTabs 0, every line
+// re-indented leaves with spaces only (driver/spaces_only.h).
+void ReindentStyled(editor::Editor& editor, Module::LinesEntry reindentLines,
+                    const std::vector<LineRange>& ranges, const Style& style);
 
 }  // namespace ornix::driver
