@@ -13,10 +13,12 @@
 #include "cli/indent_file.h"
 #include "cli/number_pairs.h"
 #include "cli/source_walk.h"
+#include "cli/style_options.h"
 #include "cli/subcommands.h"
 #include "cli/worker_pool.h"
 #include "driver/module.h"
 #include "driver/reindent.h"
+#include "driver/style_resolver.h"
 
 namespace ornix::cli {
 namespace {
@@ -55,6 +57,8 @@ int RunIndent(int argc, char** argv) {
   app.add_option("-j,--jobs", jobs, "worker processes (default: the number of cores)")
       ->check(CLI::Range(1, 1024));
   app.add_option("--lines", rangeTexts, "re-indent only lines A to B (1-based; may be repeated)");
+  StyleFlags styleFlags;
+  AddStyleOptions(app, &styleFlags, true);
   app.add_option("files", files, "C files or directories, or - for standard input")->required();
   try {
     app.parse(argc, argv);
@@ -64,7 +68,7 @@ int RunIndent(int argc, char** argv) {
   } catch (const CLI::ParseError& parseError) {
     throw Failure(std::string("indent: ") + parseError.what());
   }
-  IndentJob job{IndentMode::Print, nullptr, 0, {}};
+  IndentJob job{IndentMode::Print, nullptr, nullptr, {}};
   if (inPlace) job.mode = IndentMode::InPlace;
   if (check) job.mode = IndentMode::Check;
   if (diff) job.mode = IndentMode::Diff;
@@ -79,6 +83,8 @@ int RunIndent(int argc, char** argv) {
   if (inPlace)
     for (const std::string& file : files)
       if (file == "-") throw Failure("indent: -i cannot rewrite standard input");
+  CheckAssumeFilename(styleFlags, "indent", files);
+  if (!styleFlags.assumeFilename.empty()) job.stdinName = styleFlags.assumeFilename;
 
   bool failed = false, changed = false;
   std::vector<std::string> targets;
@@ -97,18 +103,31 @@ int RunIndent(int argc, char** argv) {
     targets = files;
   }
 
-  editor::Editor registrar;
+  // Every file's settings are known, and every project file checked,
+  // before the first file is written.
+  driver::StyleResolver resolver;
+  PrepareResolver(styleFlags, &resolver);
+  std::vector<driver::Style> styles(targets.size());
   std::string error;
+  for (size_t i = 0; i < targets.size(); ++i) {
+    driver::ResolvedStyle resolved;
+    if (!resolver.ResolveSource(targets[i], styleFlags.assumeFilename, &resolved, &error))
+      throw Failure(error);
+    styles[i] = resolved.values;
+  }
+
+  editor::Editor registrar;
   auto module = driver::Module::Load(registrar, &error);
   if (!module) throw Failure(error);
   job.reindentLines = module->FindReindentLines();
   if (job.reindentLines == nullptr) throw Failure("the module serves no OrnixReindentLines");
-  job.tabSize = module->ReadTabSize();
+  job.setSettings = module->FindSetSettings();
+  if (job.setSettings == nullptr) throw Failure("the module serves no OrnixSetSettings");
 
   int workers = std::min<int>(jobs, static_cast<int>(targets.size()));
   if (workers > 1) {
     RunInWorkers(targets.size(), workers,
-                 {[&](size_t i) { return ProcessFile(targets[i], job); },
+                 {[&](size_t i) { return ProcessFile(targets[i], styles[i], job); },
                   [&](const WorkResult& result) { Emit(result, &failed, &changed); },
                   [&](size_t i) {
                     // A file whose worker died before answering gets an error of its own.
@@ -118,7 +137,8 @@ int RunIndent(int argc, char** argv) {
                     return lost;
                   }});
   } else {
-    for (const std::string& path : targets) Emit(ProcessFile(path, job), &failed, &changed);
+    for (size_t i = 0; i < targets.size(); ++i)
+      Emit(ProcessFile(targets[i], styles[i], job), &failed, &changed);
   }
   std::cout.flush();
   if (failed) return ExitError;

@@ -8,7 +8,7 @@
 
 namespace ornix::cli {
 
-WorkResult ProcessFile(const std::string& path, const IndentJob& job) {
+WorkResult ProcessFile(const std::string& path, const driver::Style& style, const IndentJob& job) {
   WorkResult result;
   driver::SourceFile source;
   std::string error;
@@ -23,13 +23,13 @@ WorkResult ProcessFile(const std::string& path, const IndentJob& job) {
   std::string indented;
   {
     editor::Editor editor(source.text);
-    editor.tabSize = job.tabSize;
-    driver::ReindentEditorLines(editor, job.reindentLines, job.ranges);
+    driver::UseStyle(job.setSettings, style, &editor);
+    driver::ReindentStyled(editor, job.reindentLines, job.ranges, style);
     result.changed = !editor.HoldsText(source.text);
     if (job.mode != IndentMode::Diff) std::string().swap(source.text);
     if (result.changed || job.mode == IndentMode::Print) indented = editor.Text();
   }
-  std::string name = path == "-" ? "<stdin>" : path;
+  std::string name = path == "-" ? job.stdinName : path;
   switch (job.mode) {
     case IndentMode::Print:
       result.out = driver::DiskText(std::move(indented), source.crlf);

@@ -8,6 +8,7 @@
 #include "cli/worker_pool.h"
 #include "driver/module.h"
 #include "driver/reindent.h"
+#include "driver/style.h"
 
 namespace ornix::cli {
 
@@ -16,14 +17,15 @@ enum class IndentMode { Print, InPlace, Check, Diff };
 struct IndentJob {
   IndentMode mode;
   driver::Module::LinesEntry reindentLines;
-  int tabSize;
+  driver::Module::SettingsEntry setSettings;
   std::vector<driver::LineRange> ranges;
+  std::string stdinName = "<stdin>";  // standard input's name in what is printed
 };
 
 // The file's result: out for standard output (the text, the file's name
 // when it would change, or its diff), err a message when it could not be
 // read or rewritten; changed when re-indenting changed it. "-" is standard
-// input, named "<stdin>".
-WorkResult ProcessFile(const std::string& path, const IndentJob& job);
+// input, named job.stdinName. The file is re-indented with style, its own.
+WorkResult ProcessFile(const std::string& path, const driver::Style& style, const IndentJob& job);
 
 }  // namespace ornix::cli

@@ -7,9 +7,12 @@
 
 #include "cli/failure.h"
 #include "cli/number_pairs.h"
+#include "cli/style_options.h"
 #include "cli/subcommands.h"
 #include "driver/module.h"
+#include "driver/reindent.h"
 #include "driver/source_file.h"
+#include "driver/style_resolver.h"
 
 namespace ornix::cli {
 namespace {
@@ -111,6 +114,8 @@ int RunRun(int argc, char** argv) {
   auto* atOption = app.add_option("--at", at, "start at LINE:COL");
   app.add_option("--offset", offset, "start at byte offset N")->excludes(atOption);
   app.add_option("--flags", flags, "the buffer flag word (default 8)");
+  StyleFlags styleFlags;
+  AddStyleOptions(app, &styleFlags, true);
   app.add_option("file", path, "the file, or - for standard input")->required();
   app.add_option("steps", stepArgs, "commands, type:TEXT, goto:N or goto:LINE:COL")->required();
   try {
@@ -127,6 +132,12 @@ int RunRun(int argc, char** argv) {
   std::string error;
   for (size_t i = 0; i < stepArgs.size(); ++i)
     if (!ParseStep(stepArgs[i], &steps[i], &error)) throw Failure(error);
+  CheckAssumeFilename(styleFlags, "run", {path});
+  driver::StyleResolver resolver;
+  PrepareResolver(styleFlags, &resolver);
+  driver::ResolvedStyle style;
+  if (!resolver.ResolveSource(path, styleFlags.assumeFilename, &style, &error))
+    throw Failure(error);
 
   driver::SourceFile source;
   if (!driver::ReadSource(path, &source, &error)) throw Failure(error);
@@ -143,7 +154,8 @@ int RunRun(int argc, char** argv) {
     if (step.entry == nullptr)
       throw Failure("run: unknown command '" + step.text + "' (see 'ornix commands')");
   }
-  editor.tabSize = module->ReadTabSize();
+  if (!driver::UseStyle(module->FindSetSettings(), style.values, &editor))
+    throw Failure("the module serves no OrnixSetSettings");
   editor.bufferFlags = static_cast<int16_t>(flags);
 
   Step start{Step::Goto, {}, 0};

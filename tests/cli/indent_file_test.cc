@@ -17,7 +17,8 @@ constexpr const char* Indented = "f()\n{\n    a;\n}\n";
 
 class ProcessFileTest : public testing::HostFixture {
  protected:
-  IndentJob Job(IndentMode mode) const { return {mode, OrnixReindentLines, 8, {}}; }
+  IndentJob Job(IndentMode mode) const { return {mode, OrnixReindentLines, OrnixSetSettings, {}}; }
+  const driver::Style style = driver::LibraryDefaults();
   testing::TempDir dir;
 };
 
@@ -48,7 +49,7 @@ TEST_F(ProcessFileTest, EachModeSaysWhatItShould) {
     SCOPED_TRACE(c.name);
     std::string path = dir.File("f.c");
     testing::WriteFileText(path, c.text);
-    WorkResult result = ProcessFile(path, Job(c.mode));
+    WorkResult result = ProcessFile(path, style, Job(c.mode));
     std::string out = c.out;
     for (size_t at; (at = out.find('%')) != std::string::npos;) out.replace(at, 1, path);
     EXPECT_EQ(result.out, out);
@@ -64,7 +65,7 @@ TEST_F(ProcessFileTest, OnlyTheSelectedLinesChange) {
   testing::WriteFileText(path, "f()\n{\na;\nb;\nc;\n}\n");
   IndentJob job = Job(IndentMode::Print);
   job.ranges = {{3, 4}};
-  EXPECT_EQ(ProcessFile(path, job).out, "f()\n{\n    a;\n    b;\nc;\n}\n");
+  EXPECT_EQ(ProcessFile(path, style, job).out, "f()\n{\n    a;\n    b;\nc;\n}\n");
 }
 
 TEST_F(ProcessFileTest, FailuresAreMessagesWithoutThePrefix) {
@@ -80,7 +81,7 @@ TEST_F(ProcessFileTest, FailuresAreMessagesWithoutThePrefix) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    WorkResult result = ProcessFile(c.path, Job(IndentMode::InPlace));
+    WorkResult result = ProcessFile(c.path, style, Job(IndentMode::InPlace));
     EXPECT_TRUE(result.failed);
     EXPECT_EQ(result.err, c.err);
     EXPECT_EQ(result.out, "");
