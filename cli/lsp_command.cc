@@ -11,6 +11,7 @@
 #include <iostream>
 
 #include "cli/failure.h"
+#include "cli/style_options.h"
 #include "cli/subcommands.h"
 #include "driver/module.h"
 #include "lsp/serve.h"
@@ -35,6 +36,8 @@ int RunLsp(int argc, char** argv) {
                "ornix lsp"};
   bool stdio = false;
   app.add_flag("--stdio", stdio, "talk over standard input and output (the only way)");
+  StyleFlags styleFlags;
+  AddStyleOptions(app, &styleFlags, false);
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -43,6 +46,10 @@ int RunLsp(int argc, char** argv) {
   } catch (const CLI::ParseError& parseError) {
     throw Failure(std::string("lsp: ") + parseError.what());
   }
+  // --style and --set apply to every document; without --style each finds
+  // its own project file, or the user profile.
+  driver::StyleResolver resolver;
+  PrepareResolver(styleFlags, &resolver);
 
   mallopt(M_MMAP_THRESHOLD, KeepLargeBlocks);
   mallopt(M_TRIM_THRESHOLD, KeepFreedMemory);
@@ -59,9 +66,7 @@ int RunLsp(int argc, char** argv) {
   if (!module) throw Failure("lsp: " + error);
   if (std::string why = module->ProfileWriteError(); !why.empty()) Log(why);
 
-  lsp::HostSettings settings;
-  settings.tabSize = module->ReadTabSize();
-  return lsp::Serve(*module, settings, STDIN_FILENO, protocol, Log);
+  return lsp::Serve(*module, lsp::HostSettings{}, std::move(resolver), STDIN_FILENO, protocol, Log);
 }
 
 }  // namespace ornix::cli

@@ -15,7 +15,6 @@ namespace {
 constexpr const char* ModuleFile = "ornix.so";
 constexpr const char* InstalledModuleDir = "/../lib/ornix/";
 constexpr const char* PrototypeReturnType = "void ";
-constexpr int DefaultTabSize = 8;
 
 std::string ProgramDirectory() {
   char path[PATH_MAX];
@@ -124,10 +123,6 @@ std::string Module::ProfileWriteError() const {
   if (query == nullptr) return {};
   const char* message = query();
   return message ? message : "";
-}
-
-int Module::ReadTabSize() const {
-  return platform::GetPrivateProfileInt("ORNIX_INDENTER", "TabSize", DefaultTabSize, profilePath_);
 }
 
 }  // namespace ornix::driver

@@ -52,10 +52,8 @@ class Module {
   std::vector<std::string> CommandNames() const;
   // The last failed profile write's message, empty when none failed.
   std::string ProfileWriteError() const;
-  // The profile file the module uses and the TabSize it holds (8 when
-  // unreadable), as the host reads it.
+  // The profile file the module uses.
   std::string ProfilePath() const { return profilePath_; }
-  int ReadTabSize() const;
 
  private:
   Module() = default;

@@ -19,7 +19,7 @@ class HostSession {
         probe_(editor_.probe),
         unbalancedRestores_(editor_.unbalancedRestores),
         notifications_(editor_.notifications.size()) {
-    editor_.tabSize = settings.tabSize;
+    editor_.tabSize = settings.style[driver::TabSizeIndex];
     editor_.bufferFlags = settings.bufferFlags;
     editor_.messages.clear();
     editor_.errors.clear();
@@ -155,7 +155,7 @@ std::string WholeText(const Document& document, const CommandResult& result) {
 CommandResult Reindent(const Document& document, const std::vector<driver::LineRange>& ranges,
                        driver::Module::LinesEntry reindentLines, const HostSettings& settings) {
   HostSession host(document, settings);
-  driver::ReindentEditorLines(host.Editor(), reindentLines, ranges);
+  driver::ReindentStyled(host.Editor(), reindentLines, ranges, settings.style);
   return host.WholeResult();
 }
 

@@ -10,6 +10,7 @@
 
 #include "driver/module.h"
 #include "driver/reindent.h"
+#include "driver/style.h"
 #include "lsp/document.h"
 #include "lsp/text_diff.h"
 
@@ -26,9 +27,11 @@ struct CommandResult {
   std::vector<std::string> errors;
 };
 
-// The host settings a command runs with.
+// The host settings a command runs with: the document's style (its
+// TabSize the editor's tab width; the module is handed its ten values
+// before, driver::UseStyle) and the buffer flags.
 struct HostSettings {
-  int32_t tabSize = 8;
+  driver::Style style = driver::LibraryDefaults();
   int16_t bufferFlags = BufferFlagReindent;
 };
 

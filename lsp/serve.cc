@@ -33,11 +33,11 @@ void WatchForInput(int fd, std::chrono::microseconds watch) {
 
 }  // namespace
 
-int Serve(const driver::Module& module, const HostSettings& settings, int input, int output,
-          const Server::Logger& log) {
+int Serve(const driver::Module& module, const HostSettings& settings,
+          driver::StyleResolver resolver, int input, int output, const Server::Logger& log) {
   bool writable = true;
   Server server(
-      module, settings,
+      module, settings, std::move(resolver),
       [&](const Json& message) {
         std::string body = message.dump(-1, ' ', false, Json::error_handler_t::replace);
         if (writable && !platform::WriteAll(output, Frame(body))) {

@@ -12,7 +12,7 @@ namespace ornix::lsp {
 // Serves module's commands, reading input and writing protocol messages, and
 // only those, to output; log takes whatever the client must not see.
 // Returns the server's exit status.
-int Serve(const driver::Module& module, const HostSettings& settings, int input, int output,
-          const Server::Logger& log);
+int Serve(const driver::Module& module, const HostSettings& settings,
+          driver::StyleResolver resolver, int input, int output, const Server::Logger& log);
 
 }  // namespace ornix::lsp

@@ -62,6 +62,31 @@ std::string UriOf(const Json& params) {
   return StringField(Field(params, "textDocument"), "uri");
 }
 
+// The path of a "file:" uri, its %XX escapes decoded; empty for any other.
+std::string FilePathOf(std::string_view uri) {
+  constexpr std::string_view FileScheme = "file://";
+  if (uri.substr(0, FileScheme.size()) != FileScheme) return {};
+  uri.remove_prefix(FileScheme.size());
+  if (uri.substr(0, 9) == "localhost") uri.remove_prefix(9);
+  if (uri.empty() || uri.front() != '/') return {};
+  std::string path;
+  auto hex = [](char c) {
+    return c >= '0' && c <= '9'   ? c - '0'
+           : c >= 'a' && c <= 'f' ? c - 'a' + 10
+           : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                  : -1;
+  };
+  for (size_t i = 0; i < uri.size(); ++i) {
+    if (uri[i] == '%' && i + 2 < uri.size() && hex(uri[i + 1]) >= 0 && hex(uri[i + 2]) >= 0) {
+      path.push_back(static_cast<char>(hex(uri[i + 1]) * 16 + hex(uri[i + 2])));
+      i += 2;
+    } else {
+      path.push_back(uri[i]);
+    }
+  }
+  return path;
+}
+
 // The configuration dialog would draw on the terminal, which here carries
 // the protocol.
 bool IsConfigure(std::string_view name) {
@@ -108,8 +133,13 @@ Json EditsJson(const LineIndex& lines, const std::vector<TextEdit>& edits, Encod
 
 }  // namespace
 
-Server::Server(const driver::Module& module, HostSettings settings, Sink send, Logger log)
-    : module_(module), settings_(settings), send_(std::move(send)), log_(std::move(log)) {
+Server::Server(const driver::Module& module, HostSettings settings, driver::StyleResolver resolver,
+               Sink send, Logger log)
+    : module_(module),
+      settings_(settings),
+      resolver_(std::move(resolver)),
+      send_(std::move(send)),
+      log_(std::move(log)) {
   requests_ = {
       {"textDocument/formatting", &Server::Formatting},
       {"textDocument/rangeFormatting", &Server::RangeFormatting},
@@ -272,6 +302,32 @@ const Document& Server::Open(const Json& params) const {
   return document->second;
 }
 
+HostSettings Server::SettingsFor(const Json& params) {
+  const std::string uri = UriOf(params);
+  std::string path = FilePathOf(uri);
+  const bool isDirectory = path.empty();
+  if (isDirectory) path = ".";
+  std::string stamp = resolver_.Stamp(path, isDirectory);
+  auto known = styles_.find(uri);
+  if (known == styles_.end() || known->second.stamp != stamp) {
+    resolver_.Forget();
+    driver::ResolvedStyle resolved;
+    std::string error;
+    if (!resolver_.Resolve(path, isDirectory, &resolved, &error))
+      throw RequestError{RequestFailed, error};
+    known = styles_.insert_or_assign(uri, KnownStyle{std::move(stamp), resolved.values}).first;
+  }
+  driver::Module::SettingsEntry setSettings = module_.FindSetSettings();
+  if (setSettings == nullptr)
+    throw RequestError{InternalError, "the module serves no OrnixSetSettings"};
+  const std::array<int16_t, driver::ModuleSettingCount> values =
+      driver::ModuleValues(known->second.style);
+  setSettings(values.data(), driver::ModuleSettingCount);
+  HostSettings settings = settings_;
+  settings.style = known->second.style;
+  return settings;
+}
+
 driver::Module::Entry Server::Command(const std::string& name) const {
   driver::Module::Entry entry = module_.Find(name);
   if (entry == nullptr) throw RequestError{InternalError, "the module serves no " + name};
@@ -301,7 +357,7 @@ void Server::Show(const CommandResult& result) {
 
 Json Server::Formatting(const Json& params) {
   const Document& document = Open(params);
-  CommandResult result = Reindent(document, {}, ReindentEntry(), settings_);
+  CommandResult result = Reindent(document, {}, ReindentEntry(), SettingsFor(params));
   Show(result);
   return Edits(document, result.text);
 }
@@ -319,7 +375,7 @@ Json Server::RangeFormatting(const Json& params) {
   };
   // A range of whole lines ends at the start of the line after them.
   if (end.character == 0 && end.line > start.line && lines.last > lines.first) --lines.last;
-  CommandResult result = Reindent(document, {lines}, ReindentEntry(), settings_);
+  CommandResult result = Reindent(document, {lines}, ReindentEntry(), SettingsFor(params));
   Show(result);
   return Edits(document, result.text);
 }
@@ -335,7 +391,7 @@ Json Server::OnTypeFormatting(const Json& params) {
   if (command == nullptr) return Json::array();
   size_t cursor = document.Lines().OffsetOf(position, encoding_);
   std::optional<CommandResult> result =
-      RunTyped(document, cursor, typed[0], Command(command), settings_);
+      RunTyped(document, cursor, typed[0], Command(command), SettingsFor(params));
   if (!result) return Json::array();
   Show(*result);
   return EditsJson(document.Lines(), EditsAroundCursor(document, cursor, *result), encoding_);
@@ -347,7 +403,7 @@ Json Server::RunNamedCommand(const Json& params, const std::string& name) {
   if (entry == nullptr) BadParams("unknown command '" + name + "'");
   const Document& document = Open(params);
   size_t offset = document.Lines().OffsetOf(PositionField(params, "position"), encoding_);
-  CommandResult result = RunCommand(document, offset, entry, settings_);
+  CommandResult result = RunCommand(document, offset, entry, SettingsFor(params));
   Show(result);
   LineIndex after(result.text);
   return {{"edits", Edits(document, result.text)},
@@ -416,6 +472,7 @@ void Server::DidChange(const Json& params) {
 
 void Server::DidClose(const Json& params) {
   documents_.erase(UriOf(params));
+  styles_.erase(UriOf(params));
 }
 
 void Server::Respond(const Json& id, Json result) {

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "driver/module.h"
+#include "driver/style_resolver.h"
 #include "lsp/document.h"
 #include "lsp/document_commands.h"
 
@@ -32,7 +33,10 @@ class Server {
   using Sink = std::function<void(const Json&)>;
   using Logger = std::function<void(const std::string&)>;
 
-  Server(const driver::Module& module, HostSettings settings, Sink send, Logger log);
+  // Each document's style comes from resolver, for its file path (the uri
+  // of a file, or the current directory for another uri).
+  Server(const driver::Module& module, HostSettings settings, driver::StyleResolver resolver,
+         Sink send, Logger log);
 
   // One message body as it came off the wire, however malformed.
   void Receive(std::string_view body);
@@ -69,6 +73,11 @@ class Server {
   void ExecuteCommand(const Json& id, const Json& params);
 
   const Document& Open(const Json& params) const;
+  // The settings for the document of params, its style checked afresh: when
+  // a project file on its way up or the user profile changed (modification
+  // time, size, inode), they are read again. The module is handed the
+  // values. A faulty project file fails the request.
+  HostSettings SettingsFor(const Json& params);
   driver::Module::Entry Command(const std::string& name) const;
   // The module's OrnixReindentLines; an internal error when it has none.
   driver::Module::LinesEntry ReindentEntry() const;
@@ -84,6 +93,13 @@ class Server {
 
   const driver::Module& module_;
   HostSettings settings_;
+  driver::StyleResolver resolver_;
+  // Per document uri: the stamp of what decided its style, and the style.
+  struct KnownStyle {
+    std::string stamp;
+    driver::Style style;
+  };
+  std::map<std::string, KnownStyle> styles_;
   Sink send_;
   Logger log_;
   State state_ = State::Starting;
