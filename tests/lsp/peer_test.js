@@ -1,7 +1,8 @@
 // ornix lsp driven by a protocol peer (vscode-languageserver-protocol):
 // position encodings, CRLF documents, incremental sync, the commands,
-// lifecycle errors and malformed input. What the server answers is checked
-// against what `ornix run` and `ornix indent` make of the same text.
+// project files, lifecycle errors and malformed input. What the server
+// answers is checked against what `ornix run` and `ornix indent` make of the
+// same text.
 //
 // usage: node peer_test.js ORNIX WORKDIR
 'use strict';
@@ -368,6 +369,41 @@ async function profile() {
   }
 }
 
+async function projectFile() {
+  // A project file beside the document decides, whatever the client's
+  // options say; the server notices when it changes, and a faulty one
+  // fails the request with its file and line.
+  const dir = path.join(work, 'project');
+  const ini = path.join(dir, '.ornix.ini');
+  fs.mkdirSync(dir, { recursive: true });
+  fs.writeFileSync(ini, '[ORNIX_INDENTER]\nStyle=llvm\n');
+  const styled = (...args) => execFileSync(ornix, ['indent', ...args, writeSample(Messy)]).toString();
+  const llvm = styled('--style', 'llvm');
+  const linux = styled('--style', 'linux', '--set', 'CaseOffset=0');
+  check('project file: the styles differ', llvm !== linux && llvm !== ornixIndent(Messy));
+  const server = startServer();
+  await initialize(server, {});
+  const doc = new Document(server, 'project/p.c', Messy);
+  const format = async () => applyEdits(doc.text,
+    await doc.request('textDocument/formatting', { options: { tabSize: 3, insertSpaces: false } }),
+    server.encoding).text;
+  checkEqual('project file: formatting follows it, not the options', await format(), llvm);
+  fs.writeFileSync(ini, '; changed while the server runs\n[ORNIX_INDENTER]\nStyle=linux\nCaseOffset=0\n');
+  checkEqual('project file: a change is picked up', await format(), linux);
+  fs.writeFileSync(ini, '[ORNIX_INDENTER]\nIndentLevel=99\n');
+  let failure = null;
+  try {
+    await format();
+  } catch (error) {
+    failure = error;
+  }
+  checkEqual('project file: a faulty one fails the request',
+    failure && [failure.code, failure.message], [-32803, `${ini}:2: IndentLevel must be 0 to 64`]);
+  fs.unlinkSync(ini);
+  checkEqual('project file: gone, the user profile applies again', await format(), ornixIndent(Messy));
+  checkEqual('project file: exit status', await stopServer(server), 0);
+}
+
 async function typing() {
   const server = startServer();
   await initialize(server, {});
@@ -559,7 +595,7 @@ async function malformed() {
 
 async function main() {
   fs.mkdirSync(work, { recursive: true });
-  for (const step of [lifecycle, malformed, encodings, crlf, formatting, profile, typing, commands]) {
+  for (const step of [lifecycle, malformed, encodings, crlf, formatting, profile, projectFile, typing, commands]) {
     try {
       await step();
     } catch (error) {
