@@ -66,6 +66,9 @@ bool ParseProjectText(std::string_view text, const std::string& path, Style* sty
   int styleLine = 0;
   bool inSection = false;
   int lineNumber = 0;
+  // Some editors begin a UTF-8 file with a byte order mark; it would hide
+  // the section line, and with it every key.
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   auto fail = [&](const std::string& what) {
     *error = path + ":" + std::to_string(lineNumber) + ": " + what;
     return false;

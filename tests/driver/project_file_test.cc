@@ -38,6 +38,8 @@ TEST(ParseProjectText, ReadsTheGrammar) {
        "[other]\nFoo=bar\nnot a key\n[ORNIX_INDENTER]\nLabelOffset=-64\n",
        With(LibraryDefaults(), {{"LabelOffset", -64}})},
       {"lines before any section are ignored", "IndentLevel=99\n", LibraryDefaults()},
+      {"a byte order mark before the section", "\xEF\xBB\xBF[ORNIX_INDENTER]\nIndentLevel=2\n",
+       With(LibraryDefaults(), {{"IndentLevel", 2}})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
