@@ -42,7 +42,7 @@ std::string InDirectory(const std::string& dir, const char* name) {
 // "-" when it is not there.
 std::string Identity(const std::string& path) {
   struct stat info;
-  if (stat(path.c_str(), &info) != 0) return path + " -\n";
+  if (stat(path.c_str(), &info) != 0 && lstat(path.c_str(), &info) != 0) return path + " -\n";
   return path + " " + std::to_string(info.st_ino) + " " + std::to_string(info.st_size) + " " +
          std::to_string(info.st_mtim.tv_sec) + "." + std::to_string(info.st_mtim.tv_nsec) + "\n";
 }
@@ -101,9 +101,11 @@ bool StyleResolver::ProjectFileFor(const std::string& start, std::string* projec
       break;
     }
     passed.push_back(dir);
+    // Anything of that name is the project file, a dangling link too: what
+    // cannot be read is an error, never passed over.
     std::string candidate = InDirectory(dir, ProjectFileName);
     struct stat info;
-    if (stat(candidate.c_str(), &info) == 0) {
+    if (lstat(candidate.c_str(), &info) == 0) {
       found = candidate;
       break;
     }

@@ -189,6 +189,8 @@ TEST_F(StyleResolverTest, ReportsFaultsOfWhatApplies) {
   mkdir(tree.File("bad/sub").c_str(), 0755);
   testing::WriteFileText(tree.File("bad/.ornix.ini"), "[ORNIX_INDENTER]\nIndentLevel=99\n");
   mkdir(tree.File("bad/sub/.ornix.ini").c_str(), 0755);  // a directory is no project file
+  mkdir(tree.File("dangling").c_str(), 0755);
+  symlink("gone.ini", tree.File("dangling/.ornix.ini").c_str());
   struct Case {
     const char* name;
     std::string style;
@@ -207,6 +209,11 @@ TEST_F(StyleResolverTest, ReportsFaultsOfWhatApplies) {
        {},
        "bad/sub/a.c",
        "cannot read '" + tree.File("bad/sub/.ornix.ini") + "': Is a directory"},
+      {"a dangling link is not skipped",
+       "",
+       {},
+       "dangling/a.c",
+       "cannot read '" + tree.File("dangling/.ornix.ini") + "': No such file or directory"},
       {"an unknown preset",
        "x",
        {},
