@@ -114,6 +114,28 @@ FrameReader::Result FrameReader::Next(std::string* body, std::string* problem) {
   return Result::Message;
 }
 
+bool ParseBody(std::string_view body, Json* message, std::string* problem) {
+  struct TooDeep {};
+  // The parser's depth counts the values around the one that starts, 0 for
+  // the message itself.
+  auto refuseDeep = [](int depth, Json::parse_event_t event, Json&) {
+    if ((event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start) &&
+        depth >= MaxJsonDepth)
+      throw TooDeep{};
+    return true;
+  };
+  try {
+    *message = Json::parse(body, refuseDeep);
+  } catch (const TooDeep&) {
+    *problem = "nested deeper than " + std::to_string(MaxJsonDepth) + " levels";
+    return false;
+  } catch (const Json::exception& error) {
+    *problem = error.what();
+    return false;
+  }
+  return true;
+}
+
 std::string Frame(std::string_view body) {
   std::string frame = "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
   frame.append(body);

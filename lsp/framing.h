@@ -1,14 +1,18 @@
 // The base protocol's framing: each message is a header block of
 // "Name: value" lines ended by an empty line, then exactly Content-Length
-// bytes of JSON. 'Content-Length: 2\r\n\r\n{}' is one message.
+// bytes of JSON. 'Content-Length: 2\r\n\r\n{}' is one message. And the
+// parse of a body, which refuses values nested too deep to take apart.
 // Covered by tests/lsp/framing_test.cc.
 #pragma once
 
 #include <cstddef>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 
 namespace ornix::lsp {
+
+using Json = nlohmann::ordered_json;
 
 // A body larger than this is refused: nothing a client sends for C files
 // comes near it, and it keeps a bad header from making us buffer forever.
@@ -43,5 +47,16 @@ class FrameReader {
 
 // The frame that carries body.
 std::string Frame(std::string_view body);
+
+// Arrays and objects inside one another, the message itself counted: no
+// message of the protocol comes near it, and copying or destroying a value
+// goes down its levels one call at a time, so that a body of '[[[...]]]'
+// 60,000 deep would overflow the stack.
+constexpr int MaxJsonDepth = 64;
+
+// Parses body into *message. False with *problem set when it is not JSON
+// or nests deeper than MaxJsonDepth; the parse stops at the first level too
+// deep, so nothing that deep is ever built.
+bool ParseBody(std::string_view body, Json* message, std::string* problem);
 
 }  // namespace ornix::lsp

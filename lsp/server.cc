@@ -150,11 +150,10 @@ Server::Server(const driver::Module& module, HostSettings settings, driver::Styl
 
 void Server::Receive(std::string_view body) {
   Json message;
-  try {
-    message = Json::parse(body);
-  } catch (const Json::exception& error) {
-    log_(std::string("malformed message: ") + error.what());
-    RespondError(nullptr, ParseError, std::string("malformed JSON: ") + error.what());
+  std::string problem;
+  if (!ParseBody(body, &message, &problem)) {
+    log_("malformed message: " + problem);
+    RespondError(nullptr, ParseError, "malformed JSON: " + problem);
     return;
   }
   if (!message.is_object()) {

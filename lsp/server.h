@@ -14,10 +14,9 @@
 #include "driver/style_resolver.h"
 #include "lsp/document.h"
 #include "lsp/document_commands.h"
+#include "lsp/framing.h"
 
 namespace ornix::lsp {
-
-using Json = nlohmann::ordered_json;
 
 // JSON-RPC and protocol error codes.
 constexpr int ParseError = -32700;

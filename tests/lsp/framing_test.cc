@@ -94,6 +94,48 @@ TEST(FrameReader, EndlessHeaderIsDropped) {
   EXPECT_EQ(taken.bodies, (std::vector<std::string>{"{}"}));
 }
 
+// A message whose params hold arrays levels deep: levels + 1 in all.
+std::string NestedParams(int levels, const char* open = "[", const char* close = "]") {
+  std::string body = "{\"jsonrpc\":\"2.0\",\"id\":2,\"method\":\"m\",\"params\":";
+  for (int i = 0; i < levels; ++i) body += open;
+  body += "1";
+  for (int i = 0; i < levels; ++i) body += close;
+  return body + "}";
+}
+
+TEST(ParseBody, DeepNestingIsRefusedNotOverflowingTheStack) {
+  struct Case {
+    const char* name;
+    std::string body;
+    const char* problem;  // nullptr: parsed
+  } cases[] = {
+      {"at the bound", NestedParams(MaxJsonDepth - 1), nullptr},
+      {"one level more", NestedParams(MaxJsonDepth), "nested deeper than 64 levels"},
+      {"objects", NestedParams(MaxJsonDepth, "{\"a\":", "}"), "nested deeper than 64 levels"},
+      {"60,000 arrays", NestedParams(60000), "nested deeper than 64 levels"},
+      {"brackets in a string", NestedParams(1, ("\"" + std::string(100, '[')).c_str(), "\""),
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Json message;
+    std::string problem;
+    EXPECT_EQ(ParseBody(c.body, &message, &problem), c.problem == nullptr);
+    if (c.problem != nullptr) {
+      EXPECT_EQ(problem, c.problem);
+    } else {
+      EXPECT_EQ(message["id"], 2);
+    }
+  }
+}
+
+TEST(ParseBody, MalformedJsonSaysWhy) {
+  Json message;
+  std::string problem;
+  EXPECT_FALSE(ParseBody("{\"id\":", &message, &problem));
+  EXPECT_NE(problem.find("parse error"), std::string::npos) << problem;
+}
+
 TEST(Frame, CountsBytesNotCharacters) {
   EXPECT_EQ(Frame("\"é\""), "Content-Length: 4\r\n\r\n\"é\"");
 }

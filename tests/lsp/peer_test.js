@@ -570,6 +570,9 @@ async function malformed() {
     frame({ jsonrpc: '2.0', id: { no: 1 }, method: 'shutdown' }),
     frame({ jsonrpc: '2.0', id: 5 }),
     frame(Buffer.from([0x7b, 0x22, 0xff, 0x22, 0x7d])),  // not UTF-8
+    // 60,000 arrays deep, 120 KB: refused, and the server stays up.
+    frame(`{"jsonrpc":"2.0","id":7,"method":"ornix/command","params":${'['.repeat(60000)}${']'.repeat(60000)}}`),
+    frame({ jsonrpc: '2.0', id: 8, method: 'ornix/command', params: {} }),
     frame({ jsonrpc: '2.0', id: 6, method: 'shutdown' }),
     frame({ jsonrpc: '2.0', method: 'exit' }),
   ]);
@@ -587,10 +590,13 @@ async function malformed() {
     [null, -32600],  // an object for an id
     [5, -32600],     // neither method nor result
     [null, -32700],  // not UTF-8
+    [null, -32700],  // nested too deep
+    [8, -32602],     // answered after it
     [6, 'result'],
   ]);
   check('malformed: bad headers logged', /bad message header: bad Content-Length 'many'/.test(session.stderr) &&
-    /header without Content-Length/.test(session.stderr), session.stderr);
+    /header without Content-Length/.test(session.stderr) &&
+    /malformed message: nested deeper than 64 levels/.test(session.stderr), session.stderr);
 }
 
 async function main() {
