@@ -1,6 +1,8 @@
 #include "lsp/document_commands.h"
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_map>
 
 namespace ornix::lsp {
 namespace {
@@ -157,6 +159,23 @@ CommandResult Reindent(const Document& document, const std::vector<driver::LineR
   HostSession host(document, settings);
   driver::ReindentStyled(host.Editor(), reindentLines, ranges, settings.style);
   return host.WholeResult();
+}
+
+std::vector<std::string> Coalesced(const std::vector<std::string>& shown) {
+  std::unordered_map<std::string_view, size_t> place;
+  std::vector<size_t> counts;
+  std::vector<std::string> texts;
+  for (const std::string& text : shown) {
+    auto [at, added] = place.try_emplace(text, texts.size());
+    if (added) {
+      texts.push_back(text);
+      counts.push_back(0);
+    }
+    ++counts[at->second];
+  }
+  for (size_t i = 0; i < texts.size(); ++i)
+    if (counts[i] > 1) texts[i] += " (" + std::to_string(counts[i]) + " times)";
+  return texts;
 }
 
 int32_t HostLineOf(const Document& document, size_t offset) {

@@ -63,6 +63,12 @@ std::optional<CommandResult> RunTyped(const Document& document, size_t offset, c
 CommandResult Reindent(const Document& document, const std::vector<driver::LineRange>& ranges,
                        driver::Module::LinesEntry reindentLines, const HostSettings& settings);
 
+// Each text of shown once, in the order first shown, with how many times
+// when more than once: 'Nesting too deep: 64: (3 times)'. A deeply nested
+// expression shows its message once per level on every line parsed, a
+// million times for one command over a thousand levels.
+std::vector<std::string> Coalesced(const std::vector<std::string>& shown);
+
 // The 1-based host line of an offset of the document's text.
 int32_t HostLineOf(const Document& document, size_t offset);
 

@@ -1,7 +1,6 @@
 #include "lsp/server.h"
 
 #include <algorithm>
-#include <set>
 
 #include "lsp/text_diff.h"
 
@@ -16,6 +15,8 @@ constexpr const char* ClientRequestPrefix = "ornix-";
 constexpr int TextDocumentSyncIncremental = 2;
 constexpr int MessageTypeError = 1;
 constexpr int MessageTypeInfo = 3;
+// The distinct texts one notification lists; a count of the rest follows.
+constexpr size_t MaxShownLines = 10;
 
 // A request that cannot be served; answered with its code and message.
 struct RequestError {
@@ -345,13 +346,18 @@ Json Server::Edits(const Document& document, std::string_view after) const {
 }
 
 void Server::Show(const CommandResult& result) {
-  std::set<std::string> shown;
-  auto show = [&](const std::string& text, int type) {
-    if (shown.insert(text).second)
-      Notify("window/showMessage", {{"type", type}, {"message", text}});
-  };
-  for (const std::string& text : result.messages) show(text, MessageTypeInfo);
-  for (const std::string& text : result.errors) show(text, MessageTypeError);
+  // One notification, an error when anything shown was one: a client shows
+  // each notification by itself, and a command can show thousands of texts.
+  std::vector<std::string> lines = Coalesced(result.messages);
+  for (std::string& text : Coalesced(result.errors)) lines.push_back(std::move(text));
+  if (lines.empty()) return;
+  std::string text;
+  for (size_t i = 0; i < lines.size() && i < MaxShownLines; ++i)
+    text += (i > 0 ? "\n" : "") + lines[i];
+  if (lines.size() > MaxShownLines)
+    text += "\nand " + std::to_string(lines.size() - MaxShownLines) + " other messages";
+  Notify("window/showMessage",
+         {{"type", result.errors.empty() ? MessageTypeInfo : MessageTypeError}, {"message", text}});
 }
 
 Json Server::Formatting(const Json& params) {
@@ -407,8 +413,8 @@ Json Server::RunNamedCommand(const Json& params, const std::string& name) {
   LineIndex after(result.text);
   return {{"edits", Edits(document, result.text)},
           {"position", PositionJson(after, result.cursor, encoding_)},
-          {"messages", result.messages},
-          {"errors", result.errors}};
+          {"messages", Coalesced(result.messages)},
+          {"errors", Coalesced(result.errors)}};
 }
 
 Json Server::OrnixCommand(const Json& params) {

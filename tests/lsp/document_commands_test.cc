@@ -182,5 +182,36 @@ TEST_F(DocumentCommands, ReindentTakesOnlyTheRange) {
   EXPECT_EQ(HostLineOf(document, 9), 4);
 }
 
+TEST(Coalesced, RepeatedMessagesGoOnceWithTheirCount) {
+  using Texts = std::vector<std::string>;
+  struct Case {
+    const char* name;
+    Texts shown;
+    Texts expected;
+  } cases[] = {
+      {"none", {}, {}},
+      {"once each", {"a", "b"}, {"a", "b"}},
+      {"repeated, in the order first shown",
+       {"Nesting too deep: 65:", "Nesting too deep: 64:", "Nesting too deep: 65:", "x",
+        "Nesting too deep: 65:"},
+       {"Nesting too deep: 65: (3 times)", "Nesting too deep: 64:", "x"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Coalesced(c.shown), c.expected);
+  }
+}
+
+TEST_F(DocumentCommands, DeepNestingShowsEachMessageOnceWithItsCount) {
+  std::string text = "int f(void)\n{\n  x = " + std::string(100, '(') + "1" +
+                     std::string(100, ')') + ";\n  y = 2;\n}\n";
+  Document document(text, 1);
+  CommandResult result = RunCommand(document, text.find("y ="), ORX_INDENTFUNCTION, {});
+  std::vector<std::string> shown = Coalesced(result.messages);
+  ASSERT_FALSE(shown.empty());
+  EXPECT_LT(shown.size(), result.messages.size());
+  EXPECT_EQ(shown.front().rfind("Nesting too deep: 64: (", 0), 0u) << shown.front();
+}
+
 }  // namespace
 }  // namespace ornix::lsp

@@ -455,6 +455,27 @@ async function commands() {
   const outside = await doc.request('ornix/command', { position: { line: 0, character: 0 }, command: 'ORX_UpLevel' });
   checkEqual('command: message', outside.messages, ['No containing cexp']);
   checkEqual('command: message shown', server.shown.slice(shownBefore), [{ type: 3, message: 'No containing cexp' }]);
+  // A thousand nested parentheses show "Nesting too deep" once per level
+  // on every line parsed: one notification, each text once with its count.
+  const deep = new Document(server, 'deep.c',
+    `int f(void)\n{\n  x = ${'('.repeat(1000)}1${')'.repeat(1000)};\n  y = 2;\n}\n`);
+  const deepRun = ornixRun(deep.text, deep.text.indexOf('y ='), 'ORX_IndentFunction');
+  for (const [name, ask] of [
+    ['indent function', () => deep.request('ornix/command', { position: deep.position(deep.text.indexOf('y =')), command: 'ORX_IndentFunction' })],
+    ['formatting', () => deep.request('textDocument/formatting', { options: {} })]]) {
+    const before = server.shown.length;
+    const answer = await ask();
+    const shown = server.shown.slice(before);
+    checkEqual(`nesting too deep, ${name}: one notification`, shown.length, 1);
+    const lines = shown.length === 1 ? shown[0].message.split('\n') : [];
+    check(`nesting too deep, ${name}: the first text with its count`, /^Nesting too deep: 64: \(\d+ times\)$/.test(lines[0]), lines[0]);
+    checkEqual(`nesting too deep, ${name}: the rest counted`, lines.length === 11 && /^and \d+ other messages$/.test(lines[10]), true);
+    if (name === 'indent function') {
+      const distinct = new Set(deepRun.messages);
+      checkEqual('nesting too deep: the answer holds each text once', answer.messages.length, distinct.size);
+      check('nesting too deep: the answer is small', JSON.stringify(answer).length < 100000, JSON.stringify(answer).length);
+    }
+  }
   for (const command of ['ORX_Configure', 'ORX_NoSuch', '']) {
     const error = await doc.request('ornix/command', { position: doc.position(0), command }).then(() => null, (e) => e);
     checkEqual(`command '${command}' refused`, error && error.code, -32602);
