@@ -209,11 +209,18 @@ void Dialog::HandleKey(const DialogEvent& event) {
       Notify(IdCancel, NotifyClicked);
       return;
     case DialogKey::Enter:
-      // The focus stays where it is, so no field is checked on the way.
-      if (Control* button = DefaultButton())
+      if (Control* button = DefaultButton()) {
+        // From an edit field Enter goes to the button as a click would, so
+        // the field is checked first: what was typed counts, and a field
+        // that refuses its text keeps the focus and nothing is pressed.
+        if (focus_ != nullptr && focus_->IsEdit()) {
+          MoveFocus(button, FocusCause::Program);
+          if (focus_ != button) return;
+        }
         Press(button);
-      else
+      } else {
         Notify(IdOk, NotifyClicked);
+      }
       return;
     default:
       break;

@@ -115,6 +115,8 @@ class Dialog {
   Control* GetDlgItem(uint16_t id) const;
   Control* Focus() const { return focus_; }
   // The push button Enter presses: the focused one, else the default one.
+  // Enter in an edit field first moves the focus to that button, which runs
+  // the field's kill-focus check; a field that takes the focus back stops it.
   Control* DefaultButton() const;
 
   // The window functions on this dialog's controls. GetDlgItemInt returns 0

@@ -132,11 +132,34 @@ expect_status "OK" "$(closed)" 0
 expect_eq "typed value saved" "$(profile_value "$config" IndentLevel)" 12
 expect_eq "OK writes nothing on stderr" "$(cat "$work/stderr")" ""
 
-# Enter without leaving the field keeps the field's earlier value.
+# Enter in a field first checks it as leaving it would: a bad number beeps
+# and keeps the dialog open with the text selected; a good one is saved.
 open "$config" 100 30
+tmx send-keys -t dialog x Enter
+sleep 0.5
+if tmx has-session -t dialog 2>/dev/null && [ ! -s "$work/status" ]; then pass; else
+  fail "Enter on a bad number: the dialog stays open"
+fi
 tmx send-keys -t dialog 9 Enter
 expect_status "Enter in the field" "$(closed)" 0
-expect_eq "unconfirmed field not saved" "$(profile_value "$config" IndentLevel)" 12
+expect_eq "the field's typed value saved" "$(profile_value "$config" IndentLevel)" 9
+
+# At 80 x 24 the dialog (92 columns) is wider than the window: every control
+# shows whole when it has the focus, OK and Cancel included, and Enter in a
+# field saves what was typed.
+open "$config" 80 24
+expect_at "80x24: the first field" $(((24 - 17) / 2 + 1 + $(row_of 7))) \
+  $(($(column_of 103) + 1)) "[9 "
+# From the last field on, Tab by Tab: what the focused control shows.
+tmx send-keys -t dialog Tab Tab Tab Tab Tab Tab
+for shown in "[x] Line Comment Align" "[ ] Tab Always Indent" "<     OK      >" \
+  "<   Cancel    >" "Tab Size   [8        ]"; do
+  tmx send-keys -t dialog Tab
+  wait_for "$shown" || fail "80x24: '$shown' shown whole when focused"
+done
+tmx send-keys -t dialog Tab 7 Enter
+expect_status "80x24: Enter in the field" "$(closed)" 0
+expect_eq "80x24: the typed value saved" "$(profile_value "$config" IndentLevel)" 7
 
 # Escape saves nothing, even a field already left.
 before=$(cat "$config/ornix.INI")

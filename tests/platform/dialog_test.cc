@@ -315,6 +315,28 @@ TEST_F(DialogTest, SpaceTogglesTheBoxAndEnterPressesTheDefault) {
   EXPECT_EQ(dialog_.Result(), IdOk);
 }
 
+TEST_F(DialogTest, EnterInAFieldChecksItBeforePressingTheDefault) {
+  struct Row {
+    const char* name;
+    bool refuse;
+    bool ended;
+  } rows[] = {{"taken", false, true}, {"refused", true, false}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    RecordingDialog dialog;
+    dialog.refuseFirst = row.refuse;
+    ASSERT_TRUE(dialog.Create());
+    dialog.HandleEvent(DialogEvent::Press(DialogKey::Enter));
+    EXPECT_EQ(dialog.heard, std::vector<std::string>{"kill 10"});
+    EXPECT_EQ(dialog.Ended(), row.ended);
+    if (row.ended) {
+      EXPECT_EQ(dialog.Result(), IdOk);
+    } else {
+      EXPECT_EQ(dialog.Focus(), dialog.GetDlgItem(FirstField));
+    }
+  }
+}
+
 TEST_F(DialogTest, EnterAndSpacePressTheFocusedButton) {
   Open();
   Press(DialogKey::BackTab);

@@ -220,13 +220,42 @@ TEST_F(ConfigDialogTest, CancelAfterAChangeKeepsSettingsAndProfile) {
   }
 }
 
-TEST_F(ConfigDialogTest, EnterWithoutLeavingTheFieldCommitsItsEarlierValue) {
+TEST_F(ConfigDialogTest, EnterInAnEditedFieldSavesWhatWasTyped) {
   Open();
   Type("9");
   Press(DialogKey::Enter);
   EXPECT_EQ(dialog_.Result(), platform::IdOk);
-  EXPECT_EQ(indentSettings.IndentLevel, 4);
-  EXPECT_EQ(Profile(), DefaultProfile);
+  EXPECT_EQ(indentSettings.IndentLevel, 9);
+  EXPECT_NE(Profile().find("\nIndentLevel=9\n"), std::string::npos) << Profile();
+  EXPECT_TRUE(screen_.beeps.empty());
+}
+
+TEST_F(ConfigDialogTest, EnterOnABadNumberBeepsAndKeepsTheDialogOpen) {
+  struct Row {
+    const char* name;
+    const char* typed;
+  } rows[] = {{"letters", "abc"}, {"empty", ""}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    screen_.beeps.clear();
+    Open();
+    Press(DialogKey::Tab, TabsToCaseOffset);
+    Type(row.typed);
+    if (*row.typed == '\0') Press(DialogKey::Backspace);
+    Press(DialogKey::Enter);
+    EXPECT_FALSE(dialog_.Ended());
+    EXPECT_EQ(dialog_.Focus(), &Item(IdCaseOffset));
+    EXPECT_TRUE(WholeTextSelected(IdCaseOffset));
+    EXPECT_EQ(screen_.beeps, std::vector<unsigned>{platform::BeepQuestion});
+    EXPECT_EQ(dialog_.Copies().CaseOffset, -4);
+    EXPECT_EQ(Profile(), DefaultProfile);
+    // A good number then goes through.
+    Type("-6");
+    Press(DialogKey::Enter);
+    EXPECT_EQ(dialog_.Result(), platform::IdOk);
+    EXPECT_EQ(indentSettings.CaseOffset, -6);
+    Load(DefaultProfile);
+  }
 }
 
 TEST_F(ConfigDialogTest, EnterOnTheFocusedCancelButtonCancels) {
