@@ -136,8 +136,12 @@ bool ParseBody(std::string_view body, Json* message, std::string* problem) {
   return true;
 }
 
+std::string FrameHeader(size_t length) {
+  return "Content-Length: " + std::to_string(length) + "\r\n\r\n";
+}
+
 std::string Frame(std::string_view body) {
-  std::string frame = "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
+  std::string frame = FrameHeader(body.size());
   frame.append(body);
   return frame;
 }

@@ -45,8 +45,10 @@ class FrameReader {
   size_t consumed_ = 0;  // bytes at the front already taken
 };
 
-// The frame that carries body.
+// The frame that carries body, and its header alone for a body of length
+// bytes.
 std::string Frame(std::string_view body);
+std::string FrameHeader(size_t length);
 
 // Arrays and objects inside one another, the message itself counted: no
 // message of the protocol comes near it, and copying or destroying a value

@@ -1,5 +1,6 @@
 #include "lsp/serve.h"
 
+#include <malloc.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -14,6 +15,11 @@ namespace ornix::lsp {
 namespace {
 
 constexpr size_t ReadChunk = size_t{1} << 16;
+constexpr size_t WriteChunk = size_t{1} << 16;
+// After a message that came or went this large (a document opened, a whole
+// document formatted), freed memory goes back to the system, so that one
+// big request does not leave the server holding its peak.
+constexpr size_t TrimAfterMessageBytes = size_t{8} << 20;
 
 // How long the server keeps looking for input before it blocks: a client
 // sends a change and the request that follows it back to back, some write
@@ -36,14 +42,37 @@ void WatchForInput(int fd, std::chrono::microseconds watch) {
 int Serve(const driver::Module& module, const HostSettings& settings,
           driver::StyleResolver resolver, int input, int output, const Server::Logger& log) {
   bool writable = true;
+  std::string pending;
+  pending.reserve(WriteChunk);
+  size_t sent = 0;  // body bytes sent for the message being handled
+  auto flush = [&](std::string_view bytes) {
+    if (writable && !platform::WriteAll(output, bytes)) {
+      log(std::string("cannot write to the client: ") + std::strerror(errno));
+      writable = false;
+    }
+  };
+  // Pieces gather into writes of about WriteChunk bytes.
+  BodyWriter put = [&](std::string_view piece) {
+    if (pending.size() + piece.size() > WriteChunk) {
+      flush(pending);
+      pending.clear();
+      if (piece.size() > WriteChunk) {
+        flush(piece);
+        return;
+      }
+    }
+    pending.append(piece);
+  };
   Server server(
       module, settings, std::move(resolver),
-      [&](const Json& message) {
-        std::string body = message.dump(-1, ' ', false, Json::error_handler_t::replace);
-        if (writable && !platform::WriteAll(output, Frame(body))) {
-          log(std::string("cannot write to the client: ") + std::strerror(errno));
-          writable = false;
-        }
+      [&](const Body& body) {
+        size_t length = 0;
+        body([&](std::string_view piece) { length += piece.size(); });
+        put(FrameHeader(length));
+        body(put);
+        flush(pending);
+        pending.clear();
+        sent += length;
       },
       log);
 
@@ -67,7 +96,12 @@ int Serve(const driver::Module& module, const HostSettings& settings,
         log("bad message header: " + problem);
         continue;
       }
+      sent = 0;
       server.Receive(body);
+      if (body.size() + sent >= TrimAfterMessageBytes) {
+        body = std::string();
+        malloc_trim(0);
+      }
       if (server.Done()) break;
     }
   }

@@ -120,6 +120,29 @@ Json PositionJson(const LineIndex& lines, size_t offset, Encoding encoding) {
   return {{"line", position.line}, {"character", position.character}};
 }
 
+// Protocol text as it goes on the wire; bytes that are not UTF-8 become
+// U+FFFD rather than failing the message.
+std::string JsonText(const Json& value) {
+  return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+void AppendPositionText(const LineIndex& lines, size_t offset, Encoding encoding,
+                        std::string* out) {
+  Position position = lines.PositionOf(offset, encoding);
+  *out += "{\"line\":" + std::to_string(position.line) +
+          ",\"character\":" + std::to_string(position.character) + "}";
+}
+
+// One edit as EditsJson writes it, straight to text.
+void AppendEditText(const LineIndex& lines, const TextEdit& edit, Encoding encoding,
+                    std::string* out) {
+  *out += "{\"range\":{\"start\":";
+  AppendPositionText(lines, edit.start, encoding, out);
+  *out += ",\"end\":";
+  AppendPositionText(lines, edit.end, encoding, out);
+  *out += "},\"newText\":" + JsonText(edit.newText) + "}";
+}
+
 // Edits of the text that lines indexes.
 Json EditsJson(const LineIndex& lines, const std::vector<TextEdit>& edits, Encoding encoding) {
   Json out = Json::array();
@@ -215,7 +238,7 @@ void Server::HandleRequest(const Json& id, const std::string& method, const Json
     auto handler = requests_.find(method);
     if (handler == requests_.end())
       throw RequestError{MethodNotFound, "unknown method '" + method + "'"};
-    Respond(id, (this->*handler->second)(params));
+    (this->*handler->second)(id, params);
   } catch (const RequestError& error) {
     RespondError(id, error.code, error.message);
   } catch (const Json::exception& error) {
@@ -360,14 +383,14 @@ void Server::Show(const CommandResult& result) {
          {{"type", result.errors.empty() ? MessageTypeInfo : MessageTypeError}, {"message", text}});
 }
 
-Json Server::Formatting(const Json& params) {
+void Server::Formatting(const Json& id, const Json& params) {
   const Document& document = Open(params);
   CommandResult result = Reindent(document, {}, ReindentEntry(), SettingsFor(params));
   Show(result);
-  return Edits(document, result.text);
+  RespondEdits(id, document, result.text);
 }
 
-Json Server::RangeFormatting(const Json& params) {
+void Server::RangeFormatting(const Json& id, const Json& params) {
   const Document& document = Open(params);
   const Json& range = Field(params, "range");
   Position start = PositionField(range, "start");
@@ -382,10 +405,14 @@ Json Server::RangeFormatting(const Json& params) {
   if (end.character == 0 && end.line > start.line && lines.last > lines.first) --lines.last;
   CommandResult result = Reindent(document, {lines}, ReindentEntry(), SettingsFor(params));
   Show(result);
-  return Edits(document, result.text);
+  RespondEdits(id, document, result.text);
 }
 
-Json Server::OnTypeFormatting(const Json& params) {
+void Server::OnTypeFormatting(const Json& id, const Json& params) {
+  Respond(id, TypedEdits(params));
+}
+
+Json Server::TypedEdits(const Json& params) {
   const Document& document = Open(params);
   std::string typed = StringField(params, "ch");
   Position position = PositionField(params, "position");
@@ -417,8 +444,8 @@ Json Server::RunNamedCommand(const Json& params, const std::string& name) {
           {"errors", Coalesced(result.errors)}};
 }
 
-Json Server::OrnixCommand(const Json& params) {
-  return RunNamedCommand(params, StringField(params, "command"));
+void Server::OrnixCommand(const Json& id, const Json& params) {
+  Respond(id, RunNamedCommand(params, StringField(params, "command")));
 }
 
 void Server::ExecuteCommand(const Json& id, const Json& params) {
@@ -443,7 +470,7 @@ void Server::ExecuteCommand(const Json& id, const Json& params) {
   }
   std::string requestId = ClientRequestPrefix + std::to_string(nextRequest_++);
   pending_[requestId] = {id, std::move(result)};
-  send_({{"jsonrpc", JsonRpcVersion},
+  Send({{"jsonrpc", JsonRpcVersion},
          {"id", requestId},
          {"method", "workspace/applyEdit"},
          {"params", {{"label", name}, {"edit", edit}}}});
@@ -480,17 +507,43 @@ void Server::DidClose(const Json& params) {
   styles_.erase(UriOf(params));
 }
 
+void Server::Send(const Json& message) {
+  std::string body = JsonText(message);
+  send_([&](const BodyWriter& write) { write(body); });
+}
+
 void Server::Respond(const Json& id, Json result) {
-  send_({{"jsonrpc", JsonRpcVersion}, {"id", id}, {"result", std::move(result)}});
+  Send({{"jsonrpc", JsonRpcVersion}, {"id", id}, {"result", std::move(result)}});
+}
+
+void Server::RespondEdits(const Json& id, const Document& document, std::string_view after) {
+  // The answer to a whole document's formatting can hold millions of edits,
+  // several times the document's size as JSON: they are written as the
+  // difference yields them, never held as a list or as JSON values.
+  std::string head = JsonText({{"jsonrpc", JsonRpcVersion}, {"id", id}});
+  head.pop_back();
+  head += ",\"result\":[";
+  const LineIndex& lines = document.Lines();
+  std::string piece;
+  send_([&](const BodyWriter& write) {
+    write(head);
+    bool first = true;
+    DiffText(document.Text(), after, [&](const TextEdit& edit) {
+      piece.assign(first ? "" : ",");
+      first = false;
+      AppendEditText(lines, edit, encoding_, &piece);
+      write(piece);
+    });
+    write("]}");
+  });
 }
 
 void Server::RespondError(const Json& id, int code, const std::string& message) {
-  send_(
-      {{"jsonrpc", JsonRpcVersion}, {"id", id}, {"error", {{"code", code}, {"message", message}}}});
+  Send({{"jsonrpc", JsonRpcVersion}, {"id", id}, {"error", {{"code", code}, {"message", message}}}});
 }
 
 void Server::Notify(const std::string& method, Json params) {
-  send_({{"jsonrpc", JsonRpcVersion}, {"method", method}, {"params", std::move(params)}});
+  Send({{"jsonrpc", JsonRpcVersion}, {"method", method}, {"params", std::move(params)}});
 }
 
 }  // namespace ornix::lsp

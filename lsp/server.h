@@ -27,9 +27,15 @@ constexpr int InternalError = -32603;
 constexpr int ServerNotInitialized = -32002;
 constexpr int RequestFailed = -32803;
 
+// A message body handed over in pieces, as often as asked: the sink asks
+// once to count its bytes for the header and once to write them, so that
+// an answer too large to hold is never held.
+using BodyWriter = std::function<void(std::string_view piece)>;
+using Body = std::function<void(const BodyWriter& write)>;
+
 class Server {
  public:
-  using Sink = std::function<void(const Json&)>;
+  using Sink = std::function<void(const Body&)>;
   using Logger = std::function<void(const std::string&)>;
 
   // Each document's style comes from resolver, for its file path (the uri
@@ -49,7 +55,7 @@ class Server {
 
  private:
   enum class State { Starting, Running, ShutDown };
-  using Handler = Json (Server::*)(const Json& params);
+  using Handler = void (Server::*)(const Json& id, const Json& params);
 
   // An executeCommand request waiting for the client to apply its edits.
   struct PendingCommand {
@@ -62,10 +68,11 @@ class Server {
   void HandleResponse(const Json& message);
 
   Json Initialize(const Json& params);
-  Json Formatting(const Json& params);
-  Json RangeFormatting(const Json& params);
-  Json OnTypeFormatting(const Json& params);
-  Json OrnixCommand(const Json& params);
+  void Formatting(const Json& id, const Json& params);
+  void RangeFormatting(const Json& id, const Json& params);
+  void OnTypeFormatting(const Json& id, const Json& params);
+  Json TypedEdits(const Json& params);
+  void OrnixCommand(const Json& id, const Json& params);
   void DidOpen(const Json& params);
   void DidChange(const Json& params);
   void DidClose(const Json& params);
@@ -86,7 +93,10 @@ class Server {
   Json Edits(const Document& document, std::string_view after) const;
   void Show(const CommandResult& result);
 
+  void Send(const Json& message);
   void Respond(const Json& id, Json result);
+  // Answers with the edits that make the document's text after.
+  void RespondEdits(const Json& id, const Document& document, std::string_view after);
   void RespondError(const Json& id, int code, const std::string& message);
   void Notify(const std::string& method, Json params);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "lsp/positions.h"
 
@@ -75,25 +76,57 @@ std::vector<size_t> LineEnds(std::string_view text, size_t begin, size_t end) {
   return ends;
 }
 
+// Joins edit onto last, which it touches or overlaps.
+void Join(std::string_view before, TextEdit& last, TextEdit edit) {
+  last.newText += std::string(before.substr(last.end, edit.start - std::min(edit.start, last.end)));
+  last.newText += edit.newText;
+  last.end = std::max(last.end, edit.end);
+}
+
 // Joins an edit onto the last one when they touch or overlap.
 void Append(std::string_view before, TextEdit edit, std::vector<TextEdit>* edits) {
   if (!edits->empty() && edits->back().end >= edit.start) {
-    TextEdit& last = edits->back();
-    last.newText +=
-        std::string(before.substr(last.end, edit.start - std::min(edit.start, last.end)));
-    last.newText += edit.newText;
-    last.end = std::max(last.end, edit.end);
+    Join(before, edits->back(), std::move(edit));
     return;
   }
   edits->push_back(std::move(edit));
 }
 
+// Append for edits handed on one at a time: the last is held back until
+// the next shows whether it joins on.
+class EditJoiner {
+ public:
+  EditJoiner(std::string_view before, const EditSink& take) : before_(before), take_(take) {}
+  ~EditJoiner() {
+    if (held_) take_(*held_);
+  }
+
+  void Add(TextEdit edit) {
+    if (held_ && held_->end >= edit.start) {
+      Join(before_, *held_, std::move(edit));
+      return;
+    }
+    if (held_) take_(*held_);
+    held_ = std::move(edit);
+  }
+
+ private:
+  std::string_view before_;
+  const EditSink& take_;
+  std::optional<TextEdit> held_;
+};
+
 }  // namespace
 
 std::vector<TextEdit> DiffText(std::string_view before, std::string_view after) {
   std::vector<TextEdit> edits;
+  DiffText(before, after, [&](const TextEdit& edit) { edits.push_back(edit); });
+  return edits;
+}
+
+void DiffText(std::string_view before, std::string_view after, const EditSink& take) {
   size_t prefix = CommonPrefix(before, after);
-  if (prefix == before.size() && prefix == after.size()) return edits;
+  if (prefix == before.size() && prefix == after.size()) return;
   size_t suffix = CommonSuffix(before, after, std::min(before.size(), after.size()) - prefix);
   // Widen the changed part to whole lines: the start to its line's start,
   // the end to just past its line's '\n', which lies in the common tail.
@@ -108,9 +141,12 @@ std::vector<TextEdit> DiffText(std::string_view before, std::string_view after) 
   std::vector<size_t> beforeLines = LineEnds(before, lineStart, beforeEnd);
   std::vector<size_t> afterLines = LineEnds(after, lineStart, afterEnd);
   if (beforeLines.size() != afterLines.size()) {
+    std::vector<TextEdit> edits;
     AddTrimmed(before, after, lineStart, beforeEnd, afterEnd, &edits);
-    return edits;
+    for (const TextEdit& edit : edits) take(edit);
+    return;
   }
+  EditJoiner joiner(before, take);
   // Line for line: the texts differ only inside lines, which keep their
   // number, so each line's change is found within it.
   size_t beforeAt = lineStart, afterAt = lineStart;
@@ -125,12 +161,11 @@ std::vector<TextEdit> DiffText(std::string_view before, std::string_view after) 
     for (TextEdit& edit : lineEdits) {
       edit.start += beforeAt;
       edit.end += beforeAt;
-      Append(before, std::move(edit), &edits);
+      joiner.Add(std::move(edit));
     }
     beforeAt = beforeLines[line];
     afterAt = afterLines[line];
   }
-  return edits;
 }
 
 std::vector<TextEdit> DiffAroundCursor(std::string_view before, size_t cursorBefore,

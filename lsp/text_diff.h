@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,10 @@ struct TextEdit {
 };
 
 std::vector<TextEdit> DiffText(std::string_view before, std::string_view after);
+// The same edits handed to take one at a time, in order, for a difference
+// too large to hold as a list.
+using EditSink = std::function<void(const TextEdit&)>;
+void DiffText(std::string_view before, std::string_view after, const EditSink& take);
 
 // The same difference for a client whose cursor stands at cursorBefore and
 // should land on cursorAfter: every edit lies wholly before the cursor or
