@@ -34,6 +34,9 @@ class Document {
   // The host buffer for a command that takes back every edit it makes
   // before it returns (Editor::StartJournal), leaving the document as it was.
   editor::Editor& HostForCommand() const;
+  // Lets the host buffer go (a command changed it without taking its edits
+  // back); the next use builds it again from the text.
+  void DropHost() const { host_.reset(); }
   // Every line break is "\r\n" (at least one): the host buffer holds bare ones.
   bool Crlf() const;
 

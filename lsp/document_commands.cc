@@ -12,8 +12,15 @@ namespace {
 // what it has learnt about its text) goes on with the document.
 class HostSession {
  public:
-  HostSession(const Document& document, const HostSettings& settings)
+  // A session that keeps no journal and leaves the document without its host
+  // buffer, to be built again when next needed: for a command that changes
+  // the whole text, whose journal would be as large as the text and then
+  // some (a re-indent of every line journals two edits a line).
+  enum class Mode { TakeBack, Consume };
+
+  HostSession(const Document& document, const HostSettings& settings, Mode mode = Mode::TakeBack)
       : document_(document),
+        mode_(mode),
         editor_(document.HostForCommand()),
         previous_(editor::CurrentEditor()),
         tabSize_(editor_.tabSize),
@@ -25,11 +32,15 @@ class HostSession {
     editor_.bufferFlags = settings.bufferFlags;
     editor_.messages.clear();
     editor_.errors.clear();
-    editor_.StartJournal();
+    if (mode_ == Mode::TakeBack) editor_.StartJournal();
     editor::SetCurrentEditor(&editor_);
   }
   ~HostSession() {
     editor::SetCurrentEditor(previous_);
+    if (mode_ == Mode::Consume) {
+      document_.DropHost();
+      return;
+    }
     while (editor_.SavedDepth() > 0) editor_.RestorePosition();
     editor_.TakeBackJournal();
     editor_.tabSize = tabSize_;
@@ -92,6 +103,7 @@ class HostSession {
   }
 
   const Document& document_;
+  Mode mode_;
   editor::Editor& editor_;
   editor::Editor* previous_;
   int32_t tabSize_;
@@ -156,7 +168,7 @@ std::string WholeText(const Document& document, const CommandResult& result) {
 
 CommandResult Reindent(const Document& document, const std::vector<driver::LineRange>& ranges,
                        driver::Module::LinesEntry reindentLines, const HostSettings& settings) {
-  HostSession host(document, settings);
+  HostSession host(document, settings, HostSession::Mode::Consume);
   driver::ReindentStyled(host.Editor(), reindentLines, ranges, settings.style);
   return host.WholeResult();
 }

@@ -59,7 +59,8 @@ std::optional<CommandResult> RunTyped(const Document& document, size_t offset, c
                                       driver::Module::Entry entry, const HostSettings& settings);
 
 // Re-indents the lines in ranges (host lines, 1-based; all when empty) as
-// `ornix indent` does.
+// `ornix indent` does. The document's host buffer goes rather than take
+// back an edit on every line, and is built again on next use.
 CommandResult Reindent(const Document& document, const std::vector<driver::LineRange>& ranges,
                        driver::Module::LinesEntry reindentLines, const HostSettings& settings);
 

@@ -471,9 +471,9 @@ void Server::ExecuteCommand(const Json& id, const Json& params) {
   std::string requestId = ClientRequestPrefix + std::to_string(nextRequest_++);
   pending_[requestId] = {id, std::move(result)};
   Send({{"jsonrpc", JsonRpcVersion},
-         {"id", requestId},
-         {"method", "workspace/applyEdit"},
-         {"params", {{"label", name}, {"edit", edit}}}});
+        {"id", requestId},
+        {"method", "workspace/applyEdit"},
+        {"params", {{"label", name}, {"edit", edit}}}});
 }
 
 void Server::DidOpen(const Json& params) {
@@ -539,7 +539,8 @@ void Server::RespondEdits(const Json& id, const Document& document, std::string_
 }
 
 void Server::RespondError(const Json& id, int code, const std::string& message) {
-  Send({{"jsonrpc", JsonRpcVersion}, {"id", id}, {"error", {{"code", code}, {"message", message}}}});
+  Send(
+      {{"jsonrpc", JsonRpcVersion}, {"id", id}, {"error", {{"code", code}, {"message", message}}}});
 }
 
 void Server::Notify(const std::string& method, Json params) {
