@@ -95,12 +95,14 @@ const LineIndex& Document::Lines() const {
 
 const editor::Editor& Document::Host() const {
   if (!host_) {
-    driver::SourceFile host = driver::FromDiskText(text_);
+    // Folded as `ornix` reads a file, straight from the text: a document
+    // without CRLF goes into the buffer with no copy between.
     BreakCount count = CountBreaks(text_, 0, text_.size());
-    crlf_ = host.crlf;
+    crlf_ = count.breaks > 0 && count.breaks == count.crlfBreaks;
     breaks_ = count.breaks;
     crlfBreaks_ = count.crlfBreaks;
-    host_ = std::make_unique<editor::Editor>(host.text);
+    host_ = crlf_ ? std::make_unique<editor::Editor>(Folded(text_))
+                  : std::make_unique<editor::Editor>(text_);
   }
   return *host_;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <new>
 
 namespace ornix::lsp {
 namespace {
@@ -12,6 +13,9 @@ constexpr std::string_view LengthField = "content-length";
 // Taken bytes are erased from the front once they are this many, so that a
 // long session does not keep every message it ever read.
 constexpr size_t CompactThreshold = size_t{1} << 16;
+// An emptied buffer that grew beyond this for a large message lets its
+// memory go.
+constexpr size_t KeptCapacity = size_t{1} << 20;
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -61,10 +65,24 @@ bool ParseHeader(std::string_view header, size_t* length, std::string* problem) 
 
 }  // namespace
 
+void FrameReader::Append(std::string_view bytes) {
+  DropViewed();
+  buffer_.append(bytes);
+}
+
+void FrameReader::DropViewed() {
+  size_t viewed = viewed_;
+  viewed_ = 0;
+  if (viewed > 0) Drop(viewed);
+}
+
 void FrameReader::Drop(size_t count) {
   consumed_ += count;
   if (consumed_ == buffer_.size()) {
-    buffer_.clear();
+    if (buffer_.capacity() > KeptCapacity)
+      buffer_ = std::string();
+    else
+      buffer_.clear();
     consumed_ = 0;
   } else if (consumed_ >= CompactThreshold) {
     buffer_.erase(0, consumed_);
@@ -89,6 +107,17 @@ void FrameReader::Resynchronise() {
 }
 
 FrameReader::Result FrameReader::Next(std::string* body, std::string* problem) {
+  std::string_view view;
+  Result result = Next(&view, problem);
+  if (result == Result::Message) {
+    body->assign(view);
+    DropViewed();
+  }
+  return result;
+}
+
+FrameReader::Result FrameReader::Next(std::string_view* body, std::string* problem) {
+  DropViewed();
   std::string_view rest = std::string_view(buffer_).substr(consumed_);
   size_t headerEnd = rest.find(HeaderEnd);
   if (headerEnd == std::string_view::npos) {
@@ -108,9 +137,19 @@ FrameReader::Result FrameReader::Next(std::string* body, std::string* problem) {
     return Result::Problem;
   }
   size_t bodyStart = headerEnd + HeaderEnd.size();
-  if (rest.size() - bodyStart < length) return Result::NeedMore;
-  body->assign(rest.substr(bodyStart, length));
-  Drop(bodyStart + length);
+  if (rest.size() - bodyStart < length) {
+    // Room for the whole message at once, rather than doubling up to it;
+    // only a saving, so a length the system refuses to reserve is let be.
+    try {
+      buffer_.reserve(consumed_ + bodyStart + length);
+    } catch (const std::bad_alloc&) {
+    }
+    return Result::NeedMore;
+  }
+  // The header goes now, the body once the view has served.
+  Drop(bodyStart);
+  *body = std::string_view(buffer_).substr(consumed_, length);
+  viewed_ = length;
   return Result::Message;
 }
 

@@ -29,20 +29,26 @@ class FrameReader {
     NeedMore,  // no whole message yet
   };
 
-  void Append(std::string_view bytes) { buffer_.append(bytes); }
+  void Append(std::string_view bytes);
   // A header block without a usable Content-Length is dropped along with
   // whatever follows it up to the next "Content-Length" field, so that one
   // bad frame costs that frame only.
   Result Next(std::string* body, std::string* problem);
+  // The same with *body a view of the reader's own bytes, valid until the
+  // next Append or Next: a large message is not copied.
+  Result Next(std::string_view* body, std::string* problem);
   // Bytes received and not yet taken.
-  size_t Pending() const { return buffer_.size() - consumed_; }
+  size_t Pending() const { return buffer_.size() - consumed_ - viewed_; }
 
  private:
   void Drop(size_t count);
+  // Drops the message last handed out as a view.
+  void DropViewed();
   void Resynchronise();
 
   std::string buffer_;
   size_t consumed_ = 0;  // bytes at the front already taken
+  size_t viewed_ = 0;    // bytes after those, handed out as a view
 };
 
 // The frame that carries body, and its header alone for a body of length

@@ -78,7 +78,8 @@ int Serve(const driver::Module& module, const HostSettings& settings,
 
   FrameReader reader;
   std::string chunk(ReadChunk, '\0');
-  std::string body, problem;
+  std::string_view body;
+  std::string problem;
   while (!server.Done() && writable) {
     WatchForInput(input, InputWatch);
     ssize_t n = read(input, chunk.data(), chunk.size());
@@ -98,10 +99,7 @@ int Serve(const driver::Module& module, const HostSettings& settings,
       }
       sent = 0;
       server.Receive(body);
-      if (body.size() + sent >= TrimAfterMessageBytes) {
-        body = std::string();
-        malloc_trim(0);
-      }
+      if (body.size() + sent >= TrimAfterMessageBytes) malloc_trim(0);
       if (server.Done()) break;
     }
   }

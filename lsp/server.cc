@@ -1,6 +1,7 @@
 #include "lsp/server.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "lsp/text_diff.h"
 
@@ -35,10 +36,21 @@ const Json& Field(const Json& object, const char* name) {
   return *it;
 }
 
+Json& Field(Json& object, const char* name) {
+  return const_cast<Json&>(Field(std::as_const(object), name));
+}
+
 std::string StringField(const Json& object, const char* name) {
   const Json& value = Field(object, name);
   if (!value.is_string()) BadParams(std::string("'") + name + "' must be a string");
   return value.get<std::string>();
+}
+
+// The string moved out of the message, for a document's text.
+std::string TakeStringField(Json& object, const char* name) {
+  Json& value = Field(object, name);
+  if (!value.is_string()) BadParams(std::string("'") + name + "' must be a string");
+  return std::move(value.get_ref<std::string&>());
 }
 
 int64_t IntegerField(const Json& object, const char* name) {
@@ -206,7 +218,10 @@ void Server::Receive(std::string_view body) {
     RespondError(id, InvalidRequest, "'method' must be a string");
     return;
   }
-  Json params = message.value("params", Json());
+  // Referred to, not copied: a didOpen's params hold a whole document.
+  Json none;
+  auto found = message.find("params");
+  Json& params = found != message.end() ? *found : none;
   if (hasId)
     HandleRequest(id, method->get<std::string>(), params);
   else
@@ -248,7 +263,7 @@ void Server::HandleRequest(const Json& id, const std::string& method, const Json
   }
 }
 
-void Server::HandleNotification(const std::string& method, const Json& params) {
+void Server::HandleNotification(const std::string& method, Json& params) {
   if (method == "exit") {
     done_ = true;
     return;
@@ -476,27 +491,27 @@ void Server::ExecuteCommand(const Json& id, const Json& params) {
         {"params", {{"label", name}, {"edit", edit}}}});
 }
 
-void Server::DidOpen(const Json& params) {
-  const Json& item = Field(params, "textDocument");
+void Server::DidOpen(Json& params) {
+  Json& item = Field(params, "textDocument");
   std::string uri = StringField(item, "uri");
-  documents_.insert_or_assign(uri,
-                              Document(StringField(item, "text"), IntegerField(item, "version")));
+  int64_t version = IntegerField(item, "version");
+  documents_.insert_or_assign(uri, Document(TakeStringField(item, "text"), version));
 }
 
-void Server::DidChange(const Json& params) {
-  const Json& item = Field(params, "textDocument");
+void Server::DidChange(Json& params) {
+  Json& item = Field(params, "textDocument");
   std::string uri = StringField(item, "uri");
   auto document = documents_.find(uri);
   if (document == documents_.end()) BadParams("the document '" + uri + "' is not open");
-  const Json& changes = Field(params, "contentChanges");
+  Json& changes = Field(params, "contentChanges");
   if (!changes.is_array()) BadParams("'contentChanges' must be an array");
-  for (const Json& change : changes) {
+  for (Json& change : changes) {
     if (change.is_object() && change.contains("range")) {
       const Json& range = change["range"];
       document->second.Replace(PositionField(range, "start"), PositionField(range, "end"),
                                StringField(change, "text"), encoding_);
     } else {
-      document->second.ReplaceAll(StringField(change, "text"));
+      document->second.ReplaceAll(TakeStringField(change, "text"));
     }
   }
   if (item.contains("version")) document->second.SetVersion(IntegerField(item, "version"));

@@ -64,7 +64,7 @@ class Server {
   };
 
   void HandleRequest(const Json& id, const std::string& method, const Json& params);
-  void HandleNotification(const std::string& method, const Json& params);
+  void HandleNotification(const std::string& method, Json& params);
   void HandleResponse(const Json& message);
 
   Json Initialize(const Json& params);
@@ -73,8 +73,9 @@ class Server {
   void OnTypeFormatting(const Json& id, const Json& params);
   Json TypedEdits(const Json& params);
   void OrnixCommand(const Json& id, const Json& params);
-  void DidOpen(const Json& params);
-  void DidChange(const Json& params);
+  // These take the texts out of params.
+  void DidOpen(Json& params);
+  void DidChange(Json& params);
   void DidClose(const Json& params);
   void ExecuteCommand(const Json& id, const Json& params);
 

@@ -87,6 +87,25 @@ TEST(FrameReader, BadHeaderCostsOnlyItsFrame) {
   }
 }
 
+TEST(FrameReader, ViewedBodyIsTakenOnTheNextCall) {
+  FrameReader reader;
+  std::string_view body;
+  std::string problem;
+  std::string big(3 << 20, 'x');
+  std::string bytes = Frame("\"" + big + "\"") + Frame("{}");
+  reader.Append(std::string_view(bytes).substr(0, 100));
+  EXPECT_EQ(reader.Next(&body, &problem), FrameReader::Result::NeedMore);
+  reader.Append(std::string_view(bytes).substr(100));
+  ASSERT_EQ(reader.Next(&body, &problem), FrameReader::Result::Message);
+  EXPECT_EQ(body.size(), big.size() + 2);
+  EXPECT_EQ(body.substr(1, 5), "xxxxx");
+  EXPECT_EQ(reader.Pending(), Frame("{}").size());
+  ASSERT_EQ(reader.Next(&body, &problem), FrameReader::Result::Message);
+  EXPECT_EQ(body, "{}");
+  EXPECT_EQ(reader.Next(&body, &problem), FrameReader::Result::NeedMore);
+  EXPECT_EQ(reader.Pending(), 0u);
+}
+
 TEST(FrameReader, EndlessHeaderIsDropped) {
   Taken taken = Feed(std::string(MaxHeaderSize + 10, 'x') + Frame("{}"), 1000);
   ASSERT_FALSE(taken.problems.empty());
