@@ -12,7 +12,6 @@ constexpr const char* JsonRpcVersion = "2.0";
 constexpr const char* NewlineCommand = "ORX_DoCNewline";
 constexpr const char* OpenBraceCommand = "ORX_COpen";
 constexpr const char* CloseBraceCommand = "ORX_CClose";
-constexpr const char* ClientRequestPrefix = "ornix-";
 constexpr int TextDocumentSyncIncremental = 2;
 constexpr int MessageTypeError = 1;
 constexpr int MessageTypeInfo = 3;
@@ -286,19 +285,17 @@ void Server::HandleNotification(const std::string& method, Json& params) {
 
 void Server::HandleResponse(const Json& message) {
   const Json& id = message["id"];
-  auto pending = id.is_string() ? pending_.find(id.get<std::string>()) : pending_.end();
-  if (pending == pending_.end()) {
+  std::optional<PendingRequest> command = pending_.Take(id);
+  if (!command) {
     log_("a response to no request of ours: " + id.dump());
     return;
   }
-  PendingCommand command = std::move(pending->second);
-  pending_.erase(pending);
   if (message.contains("error")) {
     const Json& error = message["error"];
     std::string why = error.is_object() && error.contains("message") && error["message"].is_string()
                           ? error["message"].get<std::string>()
                           : error.dump();
-    RespondError(command.id, RequestFailed, "the client did not apply the edits: " + why);
+    RespondError(command->clientId, RequestFailed, "the client did not apply the edits: " + why);
     return;
   }
   const Json& result = message["result"];
@@ -307,10 +304,10 @@ void Server::HandleResponse(const Json& message) {
                               result["failureReason"].is_string()
                           ? ": " + result["failureReason"].get<std::string>()
                           : "";
-    RespondError(command.id, RequestFailed, "the client did not apply the edits" + why);
+    RespondError(command->clientId, RequestFailed, "the client did not apply the edits" + why);
     return;
   }
-  Respond(command.id, std::move(command.result));
+  Respond(command->clientId, std::move(command->result));
 }
 
 Json Server::Initialize(const Json& params) {
@@ -483,8 +480,15 @@ void Server::ExecuteCommand(const Json& id, const Json& params) {
   } else {
     edit["changes"] = {{uri, result["edits"]}};
   }
-  std::string requestId = ClientRequestPrefix + std::to_string(nextRequest_++);
-  pending_[requestId] = {id, std::move(result)};
+  std::optional<PendingRequests::Forgotten> forgotten;
+  std::string requestId = pending_.Add({id, std::move(result)}, &forgotten);
+  if (forgotten) {
+    // Its command is answered, so that the client is not left waiting on it.
+    log_("forgetting " + forgotten->id + ": the client has left " +
+         std::to_string(MaxPendingRequests) + " newer requests to apply edits unanswered");
+    RespondError(forgotten->request.clientId, RequestFailed,
+                 "the client did not answer the request to apply the edits");
+  }
   Send({{"jsonrpc", JsonRpcVersion},
         {"id", requestId},
         {"method", "workspace/applyEdit"},

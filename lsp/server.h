@@ -15,6 +15,7 @@
 #include "lsp/document.h"
 #include "lsp/document_commands.h"
 #include "lsp/framing.h"
+#include "lsp/pending_requests.h"
 
 namespace ornix::lsp {
 
@@ -56,12 +57,6 @@ class Server {
  private:
   enum class State { Starting, Running, ShutDown };
   using Handler = void (Server::*)(const Json& id, const Json& params);
-
-  // An executeCommand request waiting for the client to apply its edits.
-  struct PendingCommand {
-    Json id;
-    Json result;
-  };
 
   void HandleRequest(const Json& id, const std::string& method, const Json& params);
   void HandleNotification(const std::string& method, Json& params);
@@ -119,8 +114,8 @@ class Server {
   bool clientTakesDocumentChanges_ = false;
   std::map<std::string, Document> documents_;
   std::map<std::string, Handler> requests_;
-  int64_t nextRequest_ = 1;
-  std::map<std::string, PendingCommand> pending_;
+  // executeCommand requests waiting for the client to apply their edits.
+  PendingRequests pending_;
 };
 
 }  // namespace ornix::lsp

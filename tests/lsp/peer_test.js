@@ -620,9 +620,34 @@ async function malformed() {
     /malformed message: nested deeper than 64 levels/.test(session.stderr), session.stderr);
 }
 
+// A client that never answers the server's requests to apply edits: the
+// server keeps only the newest 64, and answers the command of each one it
+// forgets.
+async function unanswered() {
+  const uri = `file://${work}/unanswered.c`;
+  const count = 70;
+  const frames = [
+    frame({ jsonrpc: '2.0', id: 1, method: 'initialize', params: { capabilities: { workspace: { applyEdit: true } } } }),
+    frame({ jsonrpc: '2.0', method: 'textDocument/didOpen', params: { textDocument: { uri, languageId: 'c', version: 1, text: 'int f()\n{\nx;\n}\n' } } }),
+  ];
+  for (let i = 0; i < count; i++) {
+    frames.push(frame({ jsonrpc: '2.0', id: 100 + i, method: 'workspace/executeCommand',
+      params: { command: 'ORX_IndentFunction', arguments: [{ textDocument: { uri }, position: { line: 2, character: 0 } }] } }));
+  }
+  frames.push(frame({ jsonrpc: '2.0', id: 2, method: 'shutdown' }), frame({ jsonrpc: '2.0', method: 'exit' }));
+  const session = await rawSession(Buffer.concat(frames));
+  const messages = parseFrames(session.stdout) || [];
+  const asked = messages.filter((m) => m.method === 'workspace/applyEdit').length;
+  const failed = messages.filter((m) => m.error && m.error.code === -32803).map((m) => m.id);
+  checkEqual('unanswered: every edit asked for', asked, count);
+  checkEqual('unanswered: the oldest commands answered as failed', failed, [100, 101, 102, 103, 104, 105]);
+  const forgotten = session.stderr.split('\n').filter((line) => /forgetting ornix-\d+/.test(line));
+  checkEqual('unanswered: a log line for each forgotten', forgotten.length, 6);
+}
+
 async function main() {
   fs.mkdirSync(work, { recursive: true });
-  for (const step of [lifecycle, malformed, encodings, crlf, formatting, profile, projectFile, typing, commands]) {
+  for (const step of [lifecycle, malformed, unanswered, encodings, crlf, formatting, profile, projectFile, typing, commands]) {
     try {
       await step();
     } catch (error) {
