@@ -483,9 +483,14 @@ void Server::ExecuteCommand(const Json& id, const Json& params) {
   std::optional<PendingRequests::Forgotten> forgotten;
   std::string requestId = pending_.Add({id, std::move(result)}, &forgotten);
   if (forgotten) {
+    // Said for the first, second, fourth... forgotten: a client that never
+    // answers would otherwise have a line logged per command.
+    ++forgottenRequests_;
+    if ((forgottenRequests_ & (forgottenRequests_ - 1)) == 0)
+      log_("forgetting " + forgotten->id + ": the client has left " +
+           std::to_string(MaxPendingRequests) + " newer requests to apply edits unanswered (" +
+           std::to_string(forgottenRequests_) + " forgotten so far)");
     // Its command is answered, so that the client is not left waiting on it.
-    log_("forgetting " + forgotten->id + ": the client has left " +
-         std::to_string(MaxPendingRequests) + " newer requests to apply edits unanswered");
     RespondError(forgotten->request.clientId, RequestFailed,
                  "the client did not answer the request to apply the edits");
   }

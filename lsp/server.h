@@ -116,6 +116,7 @@ class Server {
   std::map<std::string, Handler> requests_;
   // executeCommand requests waiting for the client to apply their edits.
   PendingRequests pending_;
+  uint64_t forgottenRequests_ = 0;
 };
 
 }  // namespace ornix::lsp

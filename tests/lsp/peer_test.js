@@ -642,7 +642,8 @@ async function unanswered() {
   checkEqual('unanswered: every edit asked for', asked, count);
   checkEqual('unanswered: the oldest commands answered as failed', failed, [100, 101, 102, 103, 104, 105]);
   const forgotten = session.stderr.split('\n').filter((line) => /forgetting ornix-\d+/.test(line));
-  checkEqual('unanswered: a log line for each forgotten', forgotten.length, 6);
+  checkEqual('unanswered: a log line for the first, second and fourth forgotten', forgotten.length, 3);
+  check('unanswered: the log says how many', /forgetting ornix-4: .* \(4 forgotten so far\)/.test(forgotten[2]), forgotten[2]);
 }
 
 async function main() {
