@@ -122,9 +122,10 @@ bool IsBlank(int16_t c) {
 CommandResult RunCommand(const Document& document, size_t offset, driver::Module::Entry entry,
                          const HostSettings& settings) {
   HostSession host(document, settings);
-  host.Editor().SetCursor(document.HostOffsetOf(offset));
+  BufferOffset cursor = document.HostOffsetOf(offset);
+  host.Editor().SetCursor(cursor);
   entry();
-  return host.WholeResult();
+  return host.Result(cursor);
 }
 
 std::optional<CommandResult> RunTyped(const Document& document, size_t offset, char typed,
@@ -144,6 +145,17 @@ std::optional<CommandResult> RunTyped(const Document& document, size_t offset, c
   editor.Delete(cursor - from);
   entry();
   return host.Result(cursor);
+}
+
+std::vector<TextEdit> ResultEdits(const Document& document, const CommandResult& result) {
+  std::string_view before = document.Text();
+  before = before.substr(result.from, std::min(result.to, before.size()) - result.from);
+  std::vector<TextEdit> edits = DiffText(before, result.text);
+  for (TextEdit& edit : edits) {
+    edit.start += result.from;
+    edit.end += result.from;
+  }
+  return edits;
 }
 
 std::vector<TextEdit> EditsAroundCursor(const Document& document, size_t cursor,

@@ -35,12 +35,17 @@ struct HostSettings {
   int16_t bufferFlags = BufferFlagReindent;
 };
 
-// Runs entry with the cursor at offset (of the document's text).
+// Runs entry with the cursor at offset (of the document's text). The result
+// covers the lines the command changed and those of the cursor before and
+// after, so that a command on a large document copies no more of it.
 CommandResult RunCommand(const Document& document, size_t offset, driver::Module::Entry entry,
                          const HostSettings& settings);
 
 // The whole text after the command, as the client has it.
 std::string WholeText(const Document& document, const CommandResult& result);
+// The edits that make the document's text the command's (DiffText over the
+// stretch the result covers).
+std::vector<TextEdit> ResultEdits(const Document& document, const CommandResult& result);
 // The edits that make the document's text the command's, each wholly before
 // or wholly after the cursor (DiffAroundCursor); cursor is an offset of the
 // document's text, the client's cursor before the command.

@@ -41,8 +41,17 @@ size_t CharacterLength(std::string_view text, size_t offset) {
 }
 
 LineIndex::LineIndex(std::string_view text) : text_(text) {
+  // Counted first, so that the starts of a large text take their room once
+  // rather than doubling up to it.
+  bool anyReturn = text.find('\r') != std::string_view::npos;
+  size_t count = 1 + static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+  if (anyReturn) {
+    for (size_t at = text.find('\r'); at != std::string_view::npos; at = text.find('\r', at + 1))
+      if (at + 1 == text.size() || text[at + 1] != '\n') ++count;
+  }
+  lineStarts_.reserve(count);
   lineStarts_.push_back(0);
-  if (text.find('\r') == std::string_view::npos) {
+  if (!anyReturn) {
     // The common case, found with the library's fast byte search.
     for (size_t at = text.find('\n'); at != std::string_view::npos; at = text.find('\n', at + 1))
       lineStarts_.push_back(at + 1);

@@ -376,10 +376,6 @@ driver::Module::LinesEntry Server::ReindentEntry() const {
   return entry;
 }
 
-Json Server::Edits(const Document& document, std::string_view after) const {
-  return EditsJson(document.Lines(), DiffText(document.Text(), after), encoding_);
-}
-
 void Server::Show(const CommandResult& result) {
   // One notification, an error when anything shown was one: a client shows
   // each notification by itself, and a command can show thousands of texts.
@@ -449,9 +445,13 @@ Json Server::RunNamedCommand(const Json& params, const std::string& name) {
   size_t offset = document.Lines().OffsetOf(PositionField(params, "position"), encoding_);
   CommandResult result = RunCommand(document, offset, entry, SettingsFor(params));
   Show(result);
-  LineIndex after(result.text);
-  return {{"edits", Edits(document, result.text)},
-          {"position", PositionJson(after, result.cursor, encoding_)},
+  // The result's stretch begins a line, in the text before as after.
+  Position inStretch = LineIndex(result.text).PositionOf(result.cursor, encoding_);
+  Json position = {
+      {"line", document.Lines().PositionOf(result.from, encoding_).line + inStretch.line},
+      {"character", inStretch.character}};
+  return {{"edits", EditsJson(document.Lines(), ResultEdits(document, result), encoding_)},
+          {"position", position},
           {"messages", Coalesced(result.messages)},
           {"errors", Coalesced(result.errors)}};
 }

@@ -85,8 +85,6 @@ class Server {
   driver::Module::LinesEntry ReindentEntry() const;
   // The answer of ornix/command and workspace/executeCommand.
   Json RunNamedCommand(const Json& params, const std::string& name);
-  // The edits that make the document's text after.
-  Json Edits(const Document& document, std::string_view after) const;
   void Show(const CommandResult& result);
 
   void Send(const Json& message);

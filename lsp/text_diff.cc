@@ -64,16 +64,17 @@ void AddTrimmed(std::string_view before, std::string_view after, size_t start, s
   edits->push_back({prefix, endBefore, std::string(after.substr(prefix, endAfter - prefix))});
 }
 
-// Ends of the lines of text[begin..end), each just after its '\n' (the last
-// may end without one).
-std::vector<size_t> LineEnds(std::string_view text, size_t begin, size_t end) {
-  std::vector<size_t> ends;
-  for (size_t at = begin; at < end;) {
-    size_t newline = text.find('\n', at);
-    at = newline == std::string_view::npos || newline >= end ? end : newline + 1;
-    ends.push_back(at);
-  }
-  return ends;
+// The lines of text[begin..end), the last of which may end without a '\n'.
+size_t LinesIn(std::string_view text, size_t begin, size_t end) {
+  size_t breaks = static_cast<size_t>(std::count(text.begin() + static_cast<long>(begin),
+                                                 text.begin() + static_cast<long>(end), '\n'));
+  return breaks + (end > begin && text[end - 1] != '\n' ? 1 : 0);
+}
+
+// Just past the '\n' that ends the line at `at`, or end.
+size_t LineEnd(std::string_view text, size_t at, size_t end) {
+  size_t newline = text.find('\n', at);
+  return newline == std::string_view::npos || newline >= end ? end : newline + 1;
 }
 
 // Joins edit onto last, which it touches or overlaps.
@@ -138,9 +139,7 @@ void DiffText(std::string_view before, std::string_view after, const EditSink& t
   beforeEnd += widen;
   afterEnd += widen;
 
-  std::vector<size_t> beforeLines = LineEnds(before, lineStart, beforeEnd);
-  std::vector<size_t> afterLines = LineEnds(after, lineStart, afterEnd);
-  if (beforeLines.size() != afterLines.size()) {
+  if (LinesIn(before, lineStart, beforeEnd) != LinesIn(after, lineStart, afterEnd)) {
     std::vector<TextEdit> edits;
     AddTrimmed(before, after, lineStart, beforeEnd, afterEnd, &edits);
     for (const TextEdit& edit : edits) take(edit);
@@ -148,12 +147,16 @@ void DiffText(std::string_view before, std::string_view after, const EditSink& t
   }
   EditJoiner joiner(before, take);
   // Line for line: the texts differ only inside lines, which keep their
-  // number, so each line's change is found within it.
-  size_t beforeAt = lineStart, afterAt = lineStart;
-  for (size_t line = 0; line < beforeLines.size(); ++line) {
-    std::vector<TextEdit> lineEdits;
-    std::string_view beforeLine = before.substr(0, beforeLines[line]);
-    std::string_view afterLine = after.substr(0, afterLines[line]);
+  // number, so each line's change is found within it. The lines are taken
+  // in step, never listed: a whole document's would take more room than
+  // its text.
+  std::vector<TextEdit> lineEdits;
+  for (size_t beforeAt = lineStart, afterAt = lineStart; beforeAt < beforeEnd;) {
+    const size_t beforeLineEnd = LineEnd(before, beforeAt, beforeEnd);
+    const size_t afterLineEnd = LineEnd(after, afterAt, afterEnd);
+    lineEdits.clear();
+    std::string_view beforeLine = before.substr(0, beforeLineEnd);
+    std::string_view afterLine = after.substr(0, afterLineEnd);
     // Offsets in the two texts differ by the lengths gained so far; compare
     // the lines as texts of their own.
     std::string_view b = beforeLine.substr(beforeAt), a = afterLine.substr(afterAt);
@@ -163,8 +166,8 @@ void DiffText(std::string_view before, std::string_view after, const EditSink& t
       edit.end += beforeAt;
       joiner.Add(std::move(edit));
     }
-    beforeAt = beforeLines[line];
-    afterAt = afterLines[line];
+    beforeAt = beforeLineEnd;
+    afterAt = afterLineEnd;
   }
 }
 

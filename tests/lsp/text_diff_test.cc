@@ -29,6 +29,8 @@ TEST(DiffText, EditsAreSmallAndRebuildTheText) {
       {"CRLF lines", "{\r\n  x;\r\n}\r\n", "{\r\n\tx;\r\n}\r\n", {{3, 5, "\t"}}},
       {"CRLF kept whole", "a\r\nb", "a\r\n\r\nb", {{3, 3, "\r\n"}}},
       {"UTF-8 kept whole", "\"é\"", "\"è\"", {{1, 3, "è"}}},
+      {"into an empty text", "", "x", {{0, 0, "x"}}},
+      {"a last line without a break added", "x\n", "y\nz", {{0, 2, "y\nz"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
