@@ -85,7 +85,11 @@ void FrameReader::Drop(size_t count) {
       buffer_.clear();
     consumed_ = 0;
   } else if (consumed_ >= CompactThreshold) {
-    buffer_.erase(0, consumed_);
+    // What follows a large message moves into a buffer of its own size.
+    if (buffer_.capacity() > KeptCapacity)
+      buffer_ = buffer_.substr(consumed_);
+    else
+      buffer_.erase(0, consumed_);
     consumed_ = 0;
   }
 }

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -16,9 +17,10 @@ namespace {
 
 constexpr size_t ReadChunk = size_t{1} << 16;
 constexpr size_t WriteChunk = size_t{1} << 16;
-// After a message that came or went this large (a document opened, a whole
-// document formatted), freed memory goes back to the system, so that one
-// big request does not leave the server holding its peak.
+// After a message that came or went this large, or ran on a document this
+// large (a document opened, a whole document formatted), freed memory goes
+// back to the system, so that one big request does not leave the server
+// holding its peak.
 constexpr size_t TrimAfterMessageBytes = size_t{8} << 20;
 
 // How long the server keeps looking for input before it blocks: a client
@@ -99,7 +101,8 @@ int Serve(const driver::Module& module, const HostSettings& settings,
       }
       sent = 0;
       server.Receive(body);
-      if (body.size() + sent >= TrimAfterMessageBytes) malloc_trim(0);
+      size_t runOn = server.TakeLargestDocumentRunOn();
+      if (std::max(body.size() + sent, runOn) >= TrimAfterMessageBytes) malloc_trim(0);
       if (server.Done()) break;
     }
   }

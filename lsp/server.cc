@@ -334,6 +334,7 @@ const Document& Server::Open(const Json& params) const {
   std::string uri = UriOf(params);
   auto document = documents_.find(uri);
   if (document == documents_.end()) BadParams("the document '" + uri + "' is not open");
+  largestRunOn_ = std::max(largestRunOn_, document->second.Text().size());
   return document->second;
 }
 

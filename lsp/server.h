@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "driver/module.h"
 #include "driver/style_resolver.h"
@@ -48,6 +49,10 @@ class Server {
   void Receive(std::string_view body);
   // The client went away without "exit".
   void EndOfInput() { done_ = true; }
+
+  // The size of the largest document a request has run on since the last
+  // call: what the request may have taken and freed is of that order.
+  size_t TakeLargestDocumentRunOn() { return std::exchange(largestRunOn_, 0); }
 
   // After "exit" or the end of the input; the status is 0 only when a
   // shutdown request came first.
@@ -114,6 +119,7 @@ class Server {
   std::map<std::string, Handler> requests_;
   // executeCommand requests waiting for the client to apply their edits.
   PendingRequests pending_;
+  mutable size_t largestRunOn_ = 0;
   uint64_t forgottenRequests_ = 0;
 };
 
