@@ -38,6 +38,9 @@ class Editor {
 
   // The text as the library sees it (line breaks are character 10).
   std::string Text() const;
+  // The whole text as one view, valid until the next edit or view (the gap
+  // moves out of its way), for reading a large text without a copy.
+  std::string_view View() { return text_.From(0); }
   // Whether the text is exactly text, without a copy of either.
   bool HoldsText(std::string_view text) const { return text_.Equals(text); }
   BufferOffset Size() const { return static_cast<BufferOffset>(text_.Size()); }

@@ -65,6 +65,18 @@ class HostSession {
     return result;
   }
 
+  // The whole text the command left, in the client's form, to use, with
+  // what it showed: a view of the host buffer where the forms agree.
+  void UseWholeText(const ReindentedUse& use) {
+    CommandResult shown = Shown();
+    if (document_.Crlf()) {
+      std::string text = Document::ClientText(editor_.Text(), true);
+      use(shown, text);
+    } else {
+      use(shown, editor_.View());
+    }
+  }
+
   // The lines the command changed, with those of the cursor before (an
   // offset of the host text before) and after; the whole text for a CRLF
   // document, whose offsets the client counts otherwise.
@@ -183,6 +195,14 @@ CommandResult Reindent(const Document& document, const std::vector<driver::LineR
   HostSession host(document, settings, HostSession::Mode::Consume);
   driver::ReindentStyled(host.Editor(), reindentLines, ranges, settings.style);
   return host.WholeResult();
+}
+
+void Reindent(const Document& document, const std::vector<driver::LineRange>& ranges,
+              driver::Module::LinesEntry reindentLines, const HostSettings& settings,
+              const ReindentedUse& use) {
+  HostSession host(document, settings, HostSession::Mode::Consume);
+  driver::ReindentStyled(host.Editor(), reindentLines, ranges, settings.style);
+  host.UseWholeText(use);
 }
 
 std::vector<std::string> Coalesced(const std::vector<std::string>& shown) {

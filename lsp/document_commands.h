@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "driver/module.h"
@@ -68,6 +70,13 @@ std::optional<CommandResult> RunTyped(const Document& document, size_t offset, c
 // back an edit on every line, and is built again on next use.
 CommandResult Reindent(const Document& document, const std::vector<driver::LineRange>& ranges,
                        driver::Module::LinesEntry reindentLines, const HostSettings& settings);
+// The same, handing what it showed (a result without its text) and the
+// whole text it left, in the client's form, to use while the host buffer
+// still holds that text: a document without CRLF is not copied.
+using ReindentedUse = std::function<void(const CommandResult& shown, std::string_view after)>;
+void Reindent(const Document& document, const std::vector<driver::LineRange>& ranges,
+              driver::Module::LinesEntry reindentLines, const HostSettings& settings,
+              const ReindentedUse& use);
 
 // Each text of shown once, in the order first shown, with how many times
 // when more than once: 'Nesting too deep: 64: (3 times)'. A deeply nested

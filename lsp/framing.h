@@ -37,13 +37,14 @@ class FrameReader {
   // The same with *body a view of the reader's own bytes, valid until the
   // next Append or Next: a large message is not copied.
   Result Next(std::string_view* body, std::string* problem);
+  // Lets the message last handed out as a view go now rather than at the
+  // next Append or Next.
+  void DropViewed();
   // Bytes received and not yet taken.
   size_t Pending() const { return buffer_.size() - consumed_ - viewed_; }
 
  private:
   void Drop(size_t count);
-  // Drops the message last handed out as a view.
-  void DropViewed();
   void Resynchronise();
 
   std::string buffer_;

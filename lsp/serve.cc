@@ -101,8 +101,10 @@ int Serve(const driver::Module& module, const HostSettings& settings,
       }
       sent = 0;
       server.Receive(body);
-      size_t runOn = server.TakeLargestDocumentRunOn();
-      if (std::max(body.size() + sent, runOn) >= TrimAfterMessageBytes) malloc_trim(0);
+      size_t traffic = body.size() + sent;
+      reader.DropViewed();
+      if (std::max(traffic, server.TakeLargestDocumentRunOn()) >= TrimAfterMessageBytes)
+        malloc_trim(0);
       if (server.Done()) break;
     }
   }

@@ -394,9 +394,11 @@ void Server::Show(const CommandResult& result) {
 
 void Server::Formatting(const Json& id, const Json& params) {
   const Document& document = Open(params);
-  CommandResult result = Reindent(document, {}, ReindentEntry(), SettingsFor(params));
-  Show(result);
-  RespondEdits(id, document, result.text);
+  Reindent(document, {}, ReindentEntry(), SettingsFor(params),
+           [&](const CommandResult& shown, std::string_view after) {
+             Show(shown);
+             RespondEdits(id, document, after);
+           });
 }
 
 void Server::RangeFormatting(const Json& id, const Json& params) {
@@ -412,9 +414,11 @@ void Server::RangeFormatting(const Json& id, const Json& params) {
   };
   // A range of whole lines ends at the start of the line after them.
   if (end.character == 0 && end.line > start.line && lines.last > lines.first) --lines.last;
-  CommandResult result = Reindent(document, {lines}, ReindentEntry(), SettingsFor(params));
-  Show(result);
-  RespondEdits(id, document, result.text);
+  Reindent(document, {lines}, ReindentEntry(), SettingsFor(params),
+           [&](const CommandResult& shown, std::string_view after) {
+             Show(shown);
+             RespondEdits(id, document, after);
+           });
 }
 
 void Server::OnTypeFormatting(const Json& id, const Json& params) {

@@ -182,6 +182,27 @@ TEST_F(DocumentCommands, ReindentTakesOnlyTheRange) {
   EXPECT_EQ(HostLineOf(document, 9), 4);
 }
 
+TEST_F(DocumentCommands, ReindentHandsOnTheTextItLeft) {
+  struct Case {
+    const char* name;
+    const char* text;
+    const char* expected;
+  } cases[] = {
+      {"bare line breaks", "f()\n{\nx;\n}\n", "f()\n{\n    x;\n}\n"},
+      {"CRLF", "f()\r\n{\r\nx;\r\n}\r\n", "f()\r\n{\r\n    x;\r\n}\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Document document(c.text, 1);
+    std::string handed;
+    Reindent(document, {}, OrnixReindentLines, {},
+             [&](const CommandResult&, std::string_view after) { handed = after; });
+    EXPECT_EQ(handed, c.expected);
+    EXPECT_EQ(Reindent(document, {}, OrnixReindentLines, {}).text, c.expected);
+    EXPECT_TRUE(document.Host().HoldsText(driver::FromDiskText(c.text).text));
+  }
+}
+
 TEST(Coalesced, RepeatedMessagesGoOnceWithTheirCount) {
   using Texts = std::vector<std::string>;
   struct Case {
