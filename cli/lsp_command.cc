@@ -19,9 +19,9 @@
 namespace ornix::cli {
 namespace {
 
-// Every request copies whole documents. Freed memory is kept for the next
-// request rather than handed back to the system and faulted in afresh,
-// which would cost more than the copies.
+// Freed memory is kept for the next request rather than handed back to the
+// system and faulted in afresh, which would cost a keystroke more than it
+// saves; the server trims it after a large request (lsp/serve.cc).
 constexpr int KeepLargeBlocks = 32 << 20;
 constexpr int KeepFreedMemory = 256 << 20;
 
