@@ -123,6 +123,10 @@ function resetPeak(pid) {
 
 const mb = (kb) => `${(kb / 1024).toFixed(0)} MB`;
 
+// The server gives freed memory back after it has answered a large
+// request; an answer to a request of no cost after it says that is done.
+const settle = (server) => server.request('bench/settle', {});
+
 async function main() {
   const server = peer();
   await server.request('initialize', {
@@ -141,6 +145,7 @@ async function main() {
   await server.request('ornix/command', {
     textDocument: { uri }, position: { line: 0, character: 0 }, command: 'ORX_UpLevel',
   });
+  await settle(server);
   const opened = status(server.pid);
   console.log(`didOpen of ${(bytes / 1e6).toFixed(1)} MB: peak ${mb(opened.peak)}, ` +
     `then resident ${mb(opened.resident)}`);
@@ -151,6 +156,7 @@ async function main() {
     textDocument: { uri }, options: { tabSize: 8, insertSpaces: false },
   });
   let seconds = Number(process.hrtime.bigint() - started) / 1e9;
+  await settle(server);
   const formatted = status(server.pid);
   console.log(`formatting: ${answer.result.length} edits, answer ${(server.stats.largest / 1e6).toFixed(1)} MB, ` +
     `${seconds.toFixed(1)} s; peak ${mb(formatted.peak)} ` +
