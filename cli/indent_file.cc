@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "cli/unified_diff.h"
+#include "driver/off_regions.h"
 #include "driver/source_file.h"
 #include "editor/editor.h"
 
@@ -24,7 +25,8 @@ WorkResult ProcessFile(const std::string& path, const driver::Style& style, cons
   {
     editor::Editor editor(source.text);
     driver::UseStyle(job.setSettings, style, &editor);
-    driver::ReindentStyled(editor, job.reindentLines, job.ranges, style);
+    driver::ReindentOutsideOffRegions(editor, job.reindentLines, job.ranges,
+                                      driver::FindOffRegions(source.text), style);
     result.changed = !editor.HoldsText(source.text);
     if (job.mode != IndentMode::Diff) std::string().swap(source.text);
     if (result.changed || job.mode == IndentMode::Print) indented = editor.Text();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <string>
 
 namespace ornix::driver {
 namespace {
@@ -84,7 +85,8 @@ std::vector<LineRange> FindOffRegions(std::string_view text) {
   Lexical state = Lexical::Code;
   bool off = false;
   int32_t line = 1;
-  // A line break that ends the text starts no line of its own.
+  // A region still open at the end keeps its last line INT32_MAX: the line
+  // a cursor at the very end stands on is in it too.
   for (size_t start = 0; start < text.size(); ++line) {
     size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
@@ -102,7 +104,6 @@ std::vector<LineRange> FindOffRegions(std::string_view text) {
     state = AcrossLine(content, state);
     start = end + 1;
   }
-  if (off) regions.back().last = line - 1;
   return regions;
 }
 
@@ -133,13 +134,26 @@ std::vector<LineRange> LinesOutside(const std::vector<LineRange>& ranges,
 
 void ReindentOutsideOffRegions(editor::Editor& editor, Module::LinesEntry reindentLines,
                                const std::vector<LineRange>& ranges,
-                               const std::vector<LineRange>& regions) {
+                               const std::vector<LineRange>& regions, const Style& style) {
   if (regions.empty()) {
-    ReindentEditorLines(editor, reindentLines, ranges);
+    ReindentStyled(editor, reindentLines, ranges, style);
     return;
   }
   const std::vector<LineRange> outside = LinesOutside(ranges, regions);
-  if (!outside.empty()) ReindentEditorLines(editor, reindentLines, outside);
+  if (!outside.empty()) ReindentStyled(editor, reindentLines, outside, style);
+}
+
+void TypeInOffRegion(editor::Editor& editor, char typed) {
+  std::string text(1, typed);
+  if (typed == '\n') {
+    const BufferOffset cursor = editor.Cursor();
+    BufferOffset lineStart = cursor;
+    while (lineStart > 0 && editor.At(lineStart - 1) != '\n') --lineStart;
+    for (BufferOffset at = lineStart;
+         at < cursor && (editor.At(at) == ' ' || editor.At(at) == '\t'); ++at)
+      text += static_cast<char>(editor.At(at));
+  }
+  editor.Insert(text);
 }
 
 }  // namespace ornix::driver

@@ -14,11 +14,13 @@
 #include <vector>
 
 #include "driver/reindent.h"
+#include "editor/editor.h"
 
 namespace ornix::driver {
 
 // The off regions of text, first to last, as 1-based line ranges with both
-// markers in. Lines end at '\n'; a carriage return counts as a blank.
+// markers in; one without its 'on' ends at line INT32_MAX. Lines end at
+// '\n'; a carriage return counts as a blank.
 std::vector<LineRange> FindOffRegions(std::string_view text);
 
 // Whether line (1-based) lies in one of regions.
@@ -31,10 +33,17 @@ std::vector<LineRange> LinesOutside(const std::vector<LineRange>& ranges,
                                     const std::vector<LineRange>& regions);
 
 // Re-indents the lines of editor in ranges (all when empty) as
-// ReindentEditorLines does, except those of regions (the editor's text's
+// ReindentStyled does, except those of regions (the editor's text's
 // FindOffRegions, found by the caller from the text it holds).
 void ReindentOutsideOffRegions(editor::Editor& editor, Module::LinesEntry reindentLines,
                                const std::vector<LineRange>& ranges,
-                               const std::vector<LineRange>& regions);
+                               const std::vector<LineRange>& regions, const Style& style);
+
+// A key typed at editor's cursor on a line of an off region, where nothing
+// is re-indented: a line break ('\n') goes in followed by the leading blanks
+// of the text before the cursor on its line, so the new line starts where
+// the one above does; a tab, '{', '}' or any other key goes in as it is.
+// The cursor ends after what went in.
+void TypeInOffRegion(editor::Editor& editor, char typed);
 
 }  // namespace ornix::driver

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,8 @@ namespace {
 std::string Show(const std::vector<LineRange>& ranges) {
   std::string text;
   for (const LineRange& range : ranges)
-    text += " " + std::to_string(range.first) + ":" + std::to_string(range.last);
+    text += " " + std::to_string(range.first) + ":" +
+            (range.last == INT32_MAX ? "end" : std::to_string(range.last));
   return text.empty() ? " none" : text;
 }
 
@@ -37,21 +39,21 @@ TEST(FindOffRegions, FindsTheLinesFromOffToOn) {
       {"two regions",
        "// ornix off\n// ornix on\na;\n// ornix off\nb;\n// ornix on\n",
        {{1, 2}, {4, 6}}},
-      {"off to the end", "a;\n// ornix off\nb;\nc;", {{2, 4}}},
-      {"off on the last line", "a;\n// ornix off", {{2, 2}}},
+      {"off to the end", "a;\n// ornix off\nb;\nc;", {{2, INT32_MAX}}},
+      {"off on the last line", "a;\n// ornix off", {{2, INT32_MAX}}},
       {"a second off inside", "// ornix off\n// ornix off\n// ornix on\na;\n", {{1, 3}}},
-      {"a stray on", "// ornix on\na;\n// ornix off\nb;\n", {{3, 4}}},
+      {"a stray on", "// ornix on\na;\n// ornix off\nb;\n", {{3, INT32_MAX}}},
       // Lines that are no marker.
       {"not exactly so", "//ornix off\n/*ornix off*/\n// Ornix off\n/* ornix off  */\n", {}},
       {"code beside it", "a; // ornix off\n// ornix off b\n", {}},
       {"inside a block comment", "/*\n// ornix off\n*/\na;\n", {}},
-      {"a block comment ends first", "/* x */\n// ornix off\n", {{2, 2}}},
+      {"a block comment ends first", "/* x */\n// ornix off\n", {{2, INT32_MAX}}},
       {"inside a string", "s = \"\\\n// ornix off\";\n", {}},
-      {"a string ends with its line", "s = \"open\n// ornix off\n", {{2, 2}}},
+      {"a string ends with its line", "s = \"open\n// ornix off\n", {{2, INT32_MAX}}},
       {"inside a spliced line comment", "// a \\\n// ornix off\n", {}},
-      {"an on inside a comment", "// ornix off\n/*\n// ornix on\n*/\na;\n", {{1, 5}}},
-      {"quotes in a comment", "/* don't */\n// ornix off\n", {{2, 2}}},
-      {"a character literal", "c = '\"';\n// ornix off\n", {{2, 2}}},
+      {"an on inside a comment", "// ornix off\n/*\n// ornix on\n*/\na;\n", {{1, INT32_MAX}}},
+      {"quotes in a comment", "/* don't */\n// ornix off\n", {{2, INT32_MAX}}},
+      {"a character literal", "c = '\"';\n// ornix off\n", {{2, INT32_MAX}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -81,6 +83,36 @@ TEST(LinesOutside, LeavesOutTheRegions) {
   }
 }
 
+TEST(TypeInOffRegion, TypesTheKeyAndCopiesTheBlanksAfterALineBreak) {
+  struct Case {
+    const char* name;
+    const char* text;  // '@' marks the cursor
+    char key;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"line break", "{\n\t  a = 1;@\n}", '\n', "{\n\t  a = 1;\n\t  @\n}"},
+      {"line break in the middle", "  a(); @b();", '\n', "  a(); \n  @b();"},
+      {"line break within the blanks", "  @  a();", '\n', "  \n  @  a();"},
+      {"line break on the first line", "x@", '\n', "x\n@"},
+      {"tab", "  a;@", '\t', "  a;\t@"},
+      {"open brace", "if (x)\n@", '{', "if (x)\n{@"},
+      {"close brace", "    @", '}', "    }@"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text = c.text;
+    const size_t cursor = text.find('@');
+    text.erase(cursor, 1);
+    editor::Editor editor(text);
+    editor.SetCursor(static_cast<BufferOffset>(cursor));
+    TypeInOffRegion(editor, c.key);
+    std::string after = editor.Text();
+    after.insert(static_cast<size_t>(editor.Cursor()), "@");
+    EXPECT_EQ(after, c.expected);
+  }
+}
+
 class ReindentOutsideOffRegionsTest : public ::testing::Test {
  protected:
   ReindentOutsideOffRegionsTest() {
@@ -91,10 +123,16 @@ class ReindentOutsideOffRegionsTest : public ::testing::Test {
   }
   ~ReindentOutsideOffRegionsTest() override { indentSettings = testing::DefaultSettings(); }
 
-  std::string Reindent(const std::string& text, const std::vector<LineRange>& ranges = {}) {
+  // With spacesOnly, as a host with UseTabs=0 has it: the module writes
+  // spaces, a tab in the text counts 8 columns.
+  std::string Reindent(const std::string& text, const std::vector<LineRange>& ranges,
+                       bool spacesOnly) {
+    Style style = LibraryDefaults();
+    style[UseTabsIndex] = spacesOnly ? 0 : 1;
+    indentSettings.TabSize = spacesOnly ? 0 : style[TabSizeIndex];
     editor::Editor editor(text);
-    editor.tabSize = indentSettings.TabSize;
-    ReindentOutsideOffRegions(editor, &OrnixReindentLines, ranges, FindOffRegions(text));
+    editor.tabSize = style[TabSizeIndex];
+    ReindentOutsideOffRegions(editor, &OrnixReindentLines, ranges, FindOffRegions(text), style);
     return editor.Text();
   }
 };
@@ -105,6 +143,7 @@ TEST_F(ReindentOutsideOffRegionsTest, LeavesRegionsAndIndentsFromThem) {
     std::vector<LineRange> ranges;
     const char* text;
     const char* expected;
+    bool spacesOnly = false;
   };
   const Case cases[] = {
       {"the region stays, the rest moves",
@@ -137,10 +176,15 @@ TEST_F(ReindentOutsideOffRegionsTest, LeavesRegionsAndIndentsFromThem) {
        {},
        "f()\n{\n/*\n// ornix off\n*/\nint a;\n}\n",
        "f()\n{\n    /*\n     // ornix off\n     */\n    int a;\n}\n"},
+      {"spaces only: the region keeps its tabs",
+       {},
+       "f()\n{\n\tint a;\n// ornix off\n\tint b;\n/* ornix on */\n\tint c;\n}\n",
+       "f()\n{\n    int a;\n// ornix off\n\tint b;\n/* ornix on */\n    int c;\n}\n",
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(Reindent(c.text, c.ranges), c.expected);
+    EXPECT_EQ(Reindent(c.text, c.ranges, c.spacesOnly), c.expected);
   }
 }
 

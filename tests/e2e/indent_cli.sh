@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # ornix indent end to end: printing, -i, --check, --diff, -r, --lines, -j,
-# standard input, CRLF files, a missing final line break, and failures.
+# standard input, CRLF files, a missing final line break, off regions, and
+# failures.
 set -u
 . "$(dirname "$0")/lib.bash"
 
@@ -39,6 +40,14 @@ expect_eq "git apply, several hunks" "$(cat "$work/g/s.c")" "$("$ornix" indent "
 
 printf 'f()\n{\na;\nb;\nc;\n}\n' > "$work/lines.c"
 expect_eq "lines" "$("$ornix" indent --lines 3:4 "$work/lines.c")" "$(printf 'f()\n{\n    a;\n    b;\nc;\n}')"
+
+# An off region stays as it is, its markers too; the lines after it are
+# indented from it as it stands.
+printf 'f()\n{\na;\n  // ornix off\nint t[] = { 1,\n\t\t2 };\n/* ornix on */\nb;\n}\n' > "$work/off.c"
+expect_eq "off region" "$("$ornix" indent "$work/off.c")" "$(printf 'f()\n{\n    a;\n  // ornix off\nint t[] = { 1,\n\t\t2 };\n/* ornix on */\nb;\n}')"
+printf 'f()\n{\n    a;\n/* ornix off */\n  b;\n' > "$work/off_end.c"
+"$ornix" indent --check "$work/off_end.c" > /dev/null; status=$?
+expect_status "an off without an on runs to the end" "$status" 0
 
 mkdir -p "$work/tree/sub" "$work/tree/zz"
 cp "$work/a.c" "$work/tree/sub/b.c"; cp "$work/a.c" "$work/tree/a.h"; cp "$work/a.c" "$work/tree/zz/x.txt"
