@@ -4,6 +4,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "driver/off_regions.h"
+
 namespace ornix::lsp {
 namespace {
 
@@ -129,6 +131,15 @@ bool IsBlank(int16_t c) {
   return c == ' ' || c == '\t';
 }
 
+// Whether the line of offset (of the document's text) lies in an off
+// region; the lines up to its end decide.
+bool InOffRegion(const Document& document, size_t offset) {
+  std::string_view text = document.Text();
+  const size_t lineEnd = text.find('\n', std::min(offset, text.size()));
+  if (lineEnd != std::string_view::npos) text = text.substr(0, lineEnd);
+  return driver::InOffRegion(driver::FindOffRegions(text), HostLineOf(document, offset));
+}
+
 }  // namespace
 
 CommandResult RunCommand(const Document& document, size_t offset, driver::Module::Entry entry,
@@ -155,7 +166,10 @@ std::optional<CommandResult> RunTyped(const Document& document, size_t offset, c
   --from;
   editor.SetCursor(from);
   editor.Delete(cursor - from);
-  entry();
+  if (InOffRegion(document, offset))
+    driver::TypeInOffRegion(editor, typed);
+  else
+    entry();
   return host.Result(cursor);
 }
 
@@ -193,7 +207,8 @@ std::string WholeText(const Document& document, const CommandResult& result) {
 CommandResult Reindent(const Document& document, const std::vector<driver::LineRange>& ranges,
                        driver::Module::LinesEntry reindentLines, const HostSettings& settings) {
   HostSession host(document, settings, HostSession::Mode::Consume);
-  driver::ReindentStyled(host.Editor(), reindentLines, ranges, settings.style);
+  driver::ReindentOutsideOffRegions(host.Editor(), reindentLines, ranges,
+                                    driver::FindOffRegions(document.Text()), settings.style);
   return host.WholeResult();
 }
 
@@ -201,7 +216,8 @@ void Reindent(const Document& document, const std::vector<driver::LineRange>& ra
               driver::Module::LinesEntry reindentLines, const HostSettings& settings,
               const ReindentedUse& use) {
   HostSession host(document, settings, HostSession::Mode::Consume);
-  driver::ReindentStyled(host.Editor(), reindentLines, ranges, settings.style);
+  driver::ReindentOutsideOffRegions(host.Editor(), reindentLines, ranges,
+                                    driver::FindOffRegions(document.Text()), settings.style);
   host.UseWholeText(use);
 }
 

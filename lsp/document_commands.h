@@ -60,14 +60,17 @@ std::vector<TextEdit> EditsAroundCursor(const Document& document, size_t cursor,
 // the blanks between the new line's start and the cursor go too, so that
 // the line is indented from scratch. Nothing when the text before the
 // cursor does not end with the typed character (and blanks, for a line
-// break). The result covers the lines the command changed, and those of
-// the cursor before and after.
+// break). On a line of an off region (the cursor's line, the key typed)
+// the key goes in as driver::TypeInOffRegion has it instead: nothing is
+// re-indented. The result covers the lines the command changed, and those
+// of the cursor before and after.
 std::optional<CommandResult> RunTyped(const Document& document, size_t offset, char typed,
                                       driver::Module::Entry entry, const HostSettings& settings);
 
 // Re-indents the lines in ranges (host lines, 1-based; all when empty) as
-// `ornix indent` does. The document's host buffer goes rather than take
-// back an edit on every line, and is built again on next use.
+// `ornix indent` does, the lines of off regions left as they are. The
+// document's host buffer goes rather than take back an edit on every line,
+// and is built again on next use.
 CommandResult Reindent(const Document& document, const std::vector<driver::LineRange>& ranges,
                        driver::Module::LinesEntry reindentLines, const HostSettings& settings);
 // The same, handing what it showed (a result without its text) and the

@@ -157,6 +157,38 @@ TEST_F(DocumentCommands, NothingWhenTheKeyIsNotBeforeTheCursor) {
   EXPECT_EQ(Typed("f()\n{\n    x{@\n}\n", '}', ORX_CCLOSE), std::nullopt);
 }
 
+// In an off region a key is only typed: Return starts the new line where
+// the one above starts, '{' and '}' stay where the client put them.
+TEST_F(DocumentCommands, KeysInAnOffRegionAreOnlyTyped) {
+  struct Case {
+    const char* name;
+    const char* typed;  // the client's text after the key, '@' the cursor
+    char key;
+    Entry entry;
+    const char* expected;
+  } cases[] = {
+      {"return", "f()\n{\n// ornix off\n  x = 1;\n@\n}\n", '\n', ORX_DOCNEWLINE,
+       "f()\n{\n// ornix off\n  x = 1;\n  @\n}\n"},
+      {"return after the client's own indentation", "f()\n{\n// ornix off\n  x = 1;\n\t\t@\n}\n",
+       '\n', ORX_DOCNEWLINE, "f()\n{\n// ornix off\n  x = 1;\n  @\n}\n"},
+      {"return at the end of the off line", "f()\n{\n\t/* ornix off */\n@\n}\n", '\n',
+       ORX_DOCNEWLINE, "f()\n{\n\t/* ornix off */\n\t@\n}\n"},
+      {"open brace", "f()\n{\n// ornix off\n  if (x)\n{@\n}\n", '{', ORX_COPEN,
+       "f()\n{\n// ornix off\n  if (x)\n{@\n}\n"},
+      {"close brace", "f()\n{\n// ornix off\n  if (x) {\n  y();\n}@\n", '}', ORX_CCLOSE,
+       "f()\n{\n// ornix off\n  if (x) {\n  y();\n}@\n"},
+      // Past the region's end the module indents again.
+      {"return after the on line", "f()\n{\n// ornix off\n  x = 1;\n/* ornix on */\n@\n}\n", '\n',
+       ORX_DOCNEWLINE, "f()\n{\n// ornix off\n  x = 1;\n/* ornix on */\n    @\n}\n"},
+      {"return before the off line", "f()\n{\n  x = 1;\n@\n// ornix off\n}\n", '\n', ORX_DOCNEWLINE,
+       "f()\n{\n  x = 1;\n    @\n// ornix off\n}\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Typed(c.typed, c.key, c.entry), c.expected);
+  }
+}
+
 TEST_F(DocumentCommands, RunCommandReportsMessages) {
   Document document("int x;\n", 1);
   CommandResult result = RunCommand(document, 2, ORX_UPLEVEL, {});
@@ -232,6 +264,18 @@ TEST_F(DocumentCommands, DeepNestingShowsEachMessageOnceWithItsCount) {
   ASSERT_FALSE(shown.empty());
   EXPECT_LT(shown.size(), result.messages.size());
   EXPECT_EQ(shown.front().rfind("Nesting too deep: 64: (", 0), 0u) << shown.front();
+}
+
+TEST_F(DocumentCommands, ReindentLeavesOffRegions) {
+  Document document("f()\n{\nx;\n// ornix off\n  y  =  1;\n// ornix on\nz;\n}\n", 1);
+  const std::string whole = "f()\n{\n    x;\n// ornix off\n  y  =  1;\n// ornix on\nz;\n}\n";
+  EXPECT_EQ(Reindent(document, {}, OrnixReindentLines, {}).text, whole);
+  std::string handed;
+  Reindent(document, {}, OrnixReindentLines, {},
+           [&](const CommandResult&, std::string_view after) { handed = after; });
+  EXPECT_EQ(handed, whole);
+  EXPECT_EQ(Reindent(document, {{5, 8}}, OrnixReindentLines, {}).text,
+            "f()\n{\nx;\n// ornix off\n  y  =  1;\n// ornix on\nz;\n}\n");
 }
 
 }  // namespace
