@@ -34,9 +34,9 @@ IndentLevel=8
 BraceImaginaryOffset=0
 BraceOffset=0
 ArgdeclIndent=8
-LabelOffset=-2
+LabelOffset=-8
 CaseOffset=0
-ContinuedStatementOffset=4
+ContinuedStatementOffset=8
 TabSize=8
 UseTabs=1"
 expect_eq "settings: --style and --set" \
