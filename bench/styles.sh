@@ -13,7 +13,8 @@
 #           every line of the reference has its leading blanks taken off, the
 #           result is re-indented, and the lines whose leading blanks differ
 #           from the reference's are counted, of all its lines.
-# Leading blanks are compared as bytes for linux and as columns (a tab to the
+# Each preset is taken as `ornix indent --style NAME` has it. Leading blanks
+# are compared as bytes for linux and as columns (a tab to the
 # next stop of 8, as both formatters and the kernel have it) for the
 # references. Blank lines count as alike. After the figures, each style's
 # largest groups of remaining differences: the kind of line, ornix's column
@@ -22,7 +23,8 @@
 #
 # usage: styles.sh ORNIX [WORK_DIR]
 #   BENCH_STYLES  the presets to measure (default all five)
-#   BENCH_SET     KEY=VALUE ... over every preset's values (to try others)
+#   BENCH_SET     KEY=VALUE ... over every preset's values (--set, to try
+#                 others)
 #   BENCH_GROUPS  groups of differences listed per style (default 3; 0: none)
 #   BENCH_JOBS    ornix indent -j (default 8)
 set -u
@@ -42,34 +44,6 @@ command -v astyle > /dev/null || bash "$bench_dir/../scripts/install-deps.sh" --
   fail "cannot install astyle"
 command -v clang-format > /dev/null || fail "clang-format is not installed"
 
-# Each preset's ten values, written as the user profile that every start of
-# the module reads.
-preset_values() {
-  case $1 in
-    linux)
-      echo LineCommentAlign=1 TabAlwaysIndent=0 IndentLevel=8 BraceImaginaryOffset=0 \
-        BraceOffset=0 ArgdeclIndent=8 LabelOffset=-8 CaseOffset=-8 \
-        ContinuedStatementOffset=8 TabSize=8
-      ;;
-    kr | allman)
-      echo LineCommentAlign=1 TabAlwaysIndent=0 IndentLevel=4 BraceImaginaryOffset=0 \
-        BraceOffset=0 ArgdeclIndent=0 LabelOffset=-4 CaseOffset=-4 \
-        ContinuedStatementOffset=4 TabSize=8
-      ;;
-    llvm)
-      echo LineCommentAlign=1 TabAlwaysIndent=0 IndentLevel=2 BraceImaginaryOffset=0 \
-        BraceOffset=0 ArgdeclIndent=0 LabelOffset=-2 CaseOffset=-2 \
-        ContinuedStatementOffset=2 TabSize=8
-      ;;
-    whitesmiths)
-      echo LineCommentAlign=1 TabAlwaysIndent=0 IndentLevel=4 BraceImaginaryOffset=0 \
-        BraceOffset=4 ArgdeclIndent=4 LabelOffset=-2 CaseOffset=-4 \
-        ContinuedStatementOffset=4 TabSize=8
-      ;;
-    *) fail "unknown style '$1' (linux, kr, allman, llvm or whitesmiths)" ;;
-  esac
-}
-
 # The reference's maker, reading a file on standard input.
 reference_command() {
   case $1 in
@@ -80,22 +54,13 @@ reference_command() {
   esac
 }
 
-# Writes the profile of style $1 (with BENCH_SET over it) into folder $2.
-write_profile() {
-  local key value
-  declare -A values=()
-  local order=()
-  for pair in $(preset_values "$1") $overrides; do
-    key=${pair%%=*} value=${pair#*=}
-    [ -n "${values[$key]+set}" ] || order+=("$key")
-    values[$key]=$value
-  done
-  mkdir -p "$2"
-  {
-    echo "[ORNIX_INDENTER]"
-    for key in "${order[@]}"; do echo "$key=${values[$key]}"; done
-  } > "$2/ornix.INI"
-}
+# --set for each of BENCH_SET.
+set_options=()
+for pair in $overrides; do set_options+=(--set "$pair"); done
+
+# Every start of the module writes the user profile back: a folder of the
+# run's own. --style decides every value.
+export XDG_CONFIG_HOME="$work/config"
 
 # kernel/, unpacked once per work folder.
 src="$work/$top"
@@ -152,10 +117,10 @@ function kind(text, previous) {
 
 printf '%-11s %-46s %8s %8s %7s\n' style "measured against" lines differ share
 for style in $styles; do
-  preset_values "$style" > /dev/null
-  config="$work/config/$style"
-  rm -rf "$config"
-  write_profile "$style" "$config"
+  case $style in
+    linux | kr | allman | llvm | whitesmiths) ;;
+    *) fail "unknown style '$style' (linux, kr, allman, llvm or whitesmiths)" ;;
+  esac
   run="$work/run/$style"
   rm -rf "$run"
   mkdir -p "$run"
@@ -185,7 +150,7 @@ for style in $styles; do
       sed 's/^[ \t]*//' "$reference/$file" > "$run/$file"
     done < "$work/files"
   fi
-  (cd "$run" && XDG_CONFIG_HOME="$config" "$ornix" indent -i -r -j "$jobs" kernel) ||
+  (cd "$run" && "$ornix" indent --style "$style" "${set_options[@]}" -i -r -j "$jobs" kernel) ||
     fail "ornix indent failed on the $style corpus"
 
   : > "$work/$style.differences"
