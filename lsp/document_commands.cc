@@ -1,6 +1,7 @@
 #include "lsp/document_commands.h"
 
 #include <algorithm>
+#include <cctype>
 #include <string_view>
 #include <unordered_map>
 
@@ -127,6 +128,12 @@ class HostSession {
   size_t notifications_;
 };
 
+std::string Lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
 bool IsBlank(int16_t c) {
   return c == ' ' || c == '\t';
 }
@@ -148,6 +155,61 @@ CommandResult RunCommand(const Document& document, size_t offset, driver::Module
   BufferOffset cursor = document.HostOffsetOf(offset);
   host.Editor().SetCursor(cursor);
   entry();
+  return host.Result(cursor);
+}
+
+CommandResult RunCommandKeepingRegions(const Document& document, size_t offset,
+                                       const std::string& name, driver::Module::Entry entry,
+                                       const RegionEntries& regionEntries,
+                                       const HostSettings& settings) {
+  const std::string command = Lower(name);
+  const char key = command == "orx_docindent"    ? '\t'
+                   : command == "orx_docnewline" ? '\n'
+                   : command == "orx_copen"      ? '{'
+                   : command == "orx_cclose"     ? '}'
+                                                 : '\0';
+  const bool wholeFunction = command == "orx_indentfunction" && regionEntries.startOfDefun &&
+                             regionEntries.endOfDefun && regionEntries.reindentLines;
+  if (key == '\0' && !wholeFunction) return RunCommand(document, offset, entry, settings);
+  const std::vector<driver::LineRange> regions = driver::FindOffRegions(document.Text());
+  if (regions.empty()) return RunCommand(document, offset, entry, settings);
+  if (key != '\0') {
+    if (!driver::InOffRegion(regions, HostLineOf(document, offset)))
+      return RunCommand(document, offset, entry, settings);
+    HostSession host(document, settings);
+    const BufferOffset cursor = document.HostOffsetOf(offset);
+    host.Editor().SetCursor(cursor);
+    driver::TypeInOffRegion(host.Editor(), key);
+    return host.Result(cursor);
+  }
+  HostSession host(document, settings);
+  editor::Editor& editor = host.Editor();
+  const BufferOffset cursor = document.HostOffsetOf(offset);
+  editor.SetCursor(cursor);
+  // The function's lines as ORX_IndentFunction takes them: from its start
+  // up to the line of its closing brace.
+  editor.SavePosition();
+  regionEntries.startOfDefun();
+  const BufferOffset start = editor.Cursor();
+  regionEntries.endOfDefun();
+  const BufferOffset end = editor.Cursor();
+  editor.RestorePosition();
+  if (end <= start) return host.Result(cursor);  // no end: nothing to re-indent
+  int32_t firstLine = 0, lastLine = 0, column = 0;
+  editor.LineAndColumnOf(start, &firstLine, &column);
+  editor.LineAndColumnOf(end - 1, &lastLine, &column);
+  const bool meetsRegion =
+      std::any_of(regions.begin(), regions.end(), [&](const driver::LineRange& region) {
+        return region.first <= lastLine && region.last >= firstLine;
+      });
+  if (!meetsRegion) {
+    entry();
+    return host.Result(cursor);
+  }
+  editor.SavePosition();
+  driver::ReindentOutsideOffRegions(editor, regionEntries.reindentLines, {{firstLine, lastLine}},
+                                    regions, settings.style);
+  editor.RestorePosition();
   return host.Result(cursor);
 }
 

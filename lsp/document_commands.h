@@ -43,6 +43,29 @@ struct HostSettings {
 CommandResult RunCommand(const Document& document, size_t offset, driver::Module::Entry entry,
                          const HostSettings& settings);
 
+// The module's entries that a named command needs beside its own to keep
+// off regions.
+struct RegionEntries {
+  driver::Module::Entry startOfDefun;  // ORX_StartOfDefun
+  driver::Module::Entry endOfDefun;    // ORX_EndOfDefun
+  driver::Module::LinesEntry reindentLines;
+};
+
+// RunCommand for the command registered as name (any letter case), as a
+// host that keeps off regions runs it. With the cursor on a line of a
+// region, ORX_DoCIndent, ORX_DoCNewline, ORX_COpen and ORX_CClose only type
+// their key (a tab, a line break, '{', '}') as driver::TypeInOffRegion has
+// it. ORX_IndentFunction over a function that holds region lines re-indents
+// its other lines as formatting does, from the function's first line to the
+// one of its closing brace as the module's ORX_StartOfDefun and
+// ORX_EndOfDefun find them, the cursor kept in its place in the text.
+// Anything else, these where no region is met, and ORX_IndentFunction when
+// one of regionEntries is null, as RunCommand.
+CommandResult RunCommandKeepingRegions(const Document& document, size_t offset,
+                                       const std::string& name, driver::Module::Entry entry,
+                                       const RegionEntries& regionEntries,
+                                       const HostSettings& settings);
+
 // The whole text after the command, as the client has it.
 std::string WholeText(const Document& document, const CommandResult& result);
 // The edits that make the document's text the command's (DiffText over the

@@ -448,7 +448,10 @@ Json Server::RunNamedCommand(const Json& params, const std::string& name) {
   if (entry == nullptr) BadParams("unknown command '" + name + "'");
   const Document& document = Open(params);
   size_t offset = document.Lines().OffsetOf(PositionField(params, "position"), encoding_);
-  CommandResult result = RunCommand(document, offset, entry, SettingsFor(params));
+  const RegionEntries regionEntries = {module_.Find("ORX_StartOfDefun"),
+                                       module_.Find("ORX_EndOfDefun"), module_.FindReindentLines()};
+  CommandResult result =
+      RunCommandKeepingRegions(document, offset, name, entry, regionEntries, SettingsFor(params));
   Show(result);
   // The result's stretch begins a line, in the text before as after.
   Position inStretch = LineIndex(result.text).PositionOf(result.cursor, encoding_);

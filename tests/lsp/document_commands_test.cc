@@ -189,6 +189,54 @@ TEST_F(DocumentCommands, KeysInAnOffRegionAreOnlyTyped) {
   }
 }
 
+// A command run by name keeps regions as the keys do, and the whole-function
+// re-indent leaves the region's lines; outside a region it is the module's.
+TEST_F(DocumentCommands, NamedCommandsKeepOffRegions) {
+  struct Case {
+    const char* name;
+    const char* text;  // '@' marks the cursor
+    const char* command;
+    Entry entry;
+    const char* expected;  // nullptr: as the module's command gives it
+  } cases[] = {
+      {"tab", "f()\n{\n// ornix off\n  x@;\n}\n", "ORX_DoCIndent", ORX_DOCINDENT,
+       "f()\n{\n// ornix off\n  x\t@;\n}\n"},
+      {"tab at the line's start", "f()\n{\n// ornix off\n@x;\n}\n", "orx_docindent", ORX_DOCINDENT,
+       "f()\n{\n// ornix off\n\t@x;\n}\n"},
+      {"return", "f()\n{\n/* ornix off */\n  x;@\n}\n", "ORX_DoCNewline", ORX_DOCNEWLINE,
+       "f()\n{\n/* ornix off */\n  x;\n  @\n}\n"},
+      {"open brace", "f()\n{\n// ornix off\n@\n}\n", "ORX_COpen", ORX_COPEN,
+       "f()\n{\n// ornix off\n{@\n}\n"},
+      {"close brace", "f()\n{\n// ornix off\n  @\n", "ORX_CClose", ORX_CCLOSE,
+       "f()\n{\n// ornix off\n  }@\n"},
+      {"the whole function",
+       "f()\n{\n x;\n// ornix off\n  y  = 1;\n/* ornix on */\n z;@\n}\ng()\n{\n w;\n}\n",
+       "ORX_IndentFunction", ORX_INDENTFUNCTION,
+       "f()\n{\n    x;\n// ornix off\n  y  = 1;\n/* ornix on */\n    z;@\n}\ng()\n{\n w;\n}\n"},
+      {"a function the region does not meet", "f()\n{\nx;@\n}\n// ornix off\ng()\n{\nw;\n}\n",
+       "ORX_IndentFunction", ORX_INDENTFUNCTION, nullptr},
+      {"tab outside the region", "f()\n{\n@x;\n}\n// ornix off\n", "ORX_DoCIndent", ORX_DOCINDENT,
+       nullptr},
+      {"another command", "f()\n{\n// ornix off\n  x@ = (1);\n}\n", "ORX_ForwardCexp",
+       ORX_FORWARDCEXP, nullptr},
+  };
+  const RegionEntries entries = {ORX_STARTOFDEFUN, ORX_ENDOFDEFUN, OrnixReindentLines};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text = c.text;
+    const size_t cursor = TakeMarker(&text);
+    Document document(text, 1);
+    CommandResult result =
+        RunCommandKeepingRegions(document, cursor, c.command, c.entry, entries, {});
+    EXPECT_TRUE(document.Host().HoldsText(text));  // every edit taken back
+    const std::string got = WithMarker(WholeText(document, result), result.from + result.cursor);
+    if (c.expected == nullptr)
+      EXPECT_EQ(got, HostRun(c.text, c.entry));
+    else
+      EXPECT_EQ(got, c.expected);
+  }
+}
+
 TEST_F(DocumentCommands, RunCommandReportsMessages) {
   Document document("int x;\n", 1);
   CommandResult result = RunCommand(document, 2, ORX_UPLEVEL, {});
