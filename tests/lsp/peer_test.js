@@ -432,6 +432,28 @@ async function typing() {
   checkEqual('typing: exit status', await stopServer(server), 0);
 }
 
+// An off region: formatting leaves its lines as ornix indent does, and a
+// Return typed in it starts the new line at the blanks of the line above.
+async function offRegions() {
+  const server = startServer();
+  await initialize(server, {});
+  const text = 'int f(void)\n{\nint a;\n/* ornix off */\n  int t[] = { 1,\n\t\t2 };\n/* ornix on */\nint b;\n}\n';
+  const doc = new Document(server, 'off.c', text);
+  doc.apply(await doc.request('textDocument/formatting', { options: { tabSize: 8, insertSpaces: false } }));
+  checkEqual('off region: formatting as ornix indent', doc.text, ornixIndent(text));
+  check('off region: formatting leaves its lines', doc.text.includes('/* ornix off */\n  int t[] = { 1,\n\t\t2 };\n'), doc.text);
+  const cursor = doc.text.indexOf(' 1,') + ' 1,'.length;
+  doc.change(cursor, cursor, '\n');
+  const edits = await doc.request('textDocument/onTypeFormatting', {
+    position: doc.position(cursor + 1),
+    ch: '\n',
+    options: { tabSize: 8, insertSpaces: false },
+  });
+  const got = doc.apply(edits, cursor + 1);
+  checkEqual('off region: return copies the blanks above', got.text.slice(cursor, cursor + 4), '\n  \n');
+  checkEqual('off region: exit status', await stopServer(server), 0);
+}
+
 async function commands() {
   const server = startServer();
   const init = await initialize(server, { workspace: { applyEdit: true } });
@@ -648,7 +670,7 @@ async function unanswered() {
 
 async function main() {
   fs.mkdirSync(work, { recursive: true });
-  for (const step of [lifecycle, malformed, unanswered, encodings, crlf, formatting, profile, projectFile, typing, commands]) {
+  for (const step of [lifecycle, malformed, unanswered, encodings, crlf, formatting, profile, projectFile, typing, offRegions, commands]) {
     try {
       await step();
     } catch (error) {
