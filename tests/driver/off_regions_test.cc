@@ -17,9 +17,12 @@ namespace {
 // "FIRST:LAST ...", so that a failure shows both lists whole.
 std::string Show(const std::vector<LineRange>& ranges) {
   std::string text;
-  for (const LineRange& range : ranges)
-    text += " " + std::to_string(range.first) + ":" +
-            (range.last == INT32_MAX ? "end" : std::to_string(range.last));
+  for (const LineRange& range : ranges) {
+    text += ' ';
+    text += std::to_string(range.first);
+    text += ':';
+    text += range.last == INT32_MAX ? "end" : std::to_string(range.last);
+  }
   return text.empty() ? " none" : text;
 }
 
@@ -108,7 +111,7 @@ TEST(TypeInOffRegion, TypesTheKeyAndCopiesTheBlanksAfterALineBreak) {
     editor.SetCursor(static_cast<BufferOffset>(cursor));
     TypeInOffRegion(editor, c.key);
     std::string after = editor.Text();
-    after.insert(static_cast<size_t>(editor.Cursor()), "@");
+    after.insert(static_cast<size_t>(editor.Cursor()), 1, '@');
     EXPECT_EQ(after, c.expected);
   }
 }

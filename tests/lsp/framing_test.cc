@@ -127,13 +127,14 @@ TEST(ParseBody, DeepNestingIsRefusedNotOverflowingTheStack) {
     const char* name;
     std::string body;
     const char* problem;  // nullptr: parsed
-  } cases[] = {
+  };
+  const std::string quotedBrackets = std::string(1, '"').append(100, '[');
+  const Case cases[] = {
       {"at the bound", NestedParams(MaxJsonDepth - 1), nullptr},
       {"one level more", NestedParams(MaxJsonDepth), "nested deeper than 64 levels"},
       {"objects", NestedParams(MaxJsonDepth, "{\"a\":", "}"), "nested deeper than 64 levels"},
       {"60,000 arrays", NestedParams(60000), "nested deeper than 64 levels"},
-      {"brackets in a string", NestedParams(1, ("\"" + std::string(100, '[')).c_str(), "\""),
-       nullptr},
+      {"brackets in a string", NestedParams(1, quotedBrackets.c_str(), "\""), nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
