@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <iostream>
 #include <map>
 #include <new>
@@ -100,9 +101,19 @@ void RunInWorkers(size_t count, int jobs, const WorkerTasks& tasks) {
 
   std::map<uint64_t, WorkResult> pending;
   uint64_t reported = 0;
+  // A report that throws ends the work: no item is handed out after it, the
+  // workers finish the one they hold and are waited for, and the exception
+  // goes on to the caller.
+  std::exception_ptr stopped;
   auto reportInOrder = [&] {
-    for (auto it = pending.find(reported); it != pending.end(); it = pending.find(reported)) {
-      tasks.report(it->second);
+    for (auto it = pending.find(reported); !stopped && it != pending.end();
+         it = pending.find(reported)) {
+      try {
+        tasks.report(it->second);
+      } catch (...) {
+        stopped = std::current_exception();
+        next->store(count);
+      }
       pending.erase(it);
       ++reported;
     }
@@ -138,11 +149,12 @@ void RunInWorkers(size_t count, int jobs, const WorkerTasks& tasks) {
     }
   }
   for (const Worker& worker : workers) waitpid(worker.pid, nullptr, 0);
+  munmap(next, sizeof(std::atomic<uint64_t>));
+  if (stopped) std::rethrow_exception(stopped);
   for (; reported < count; ++reported) {
     auto it = pending.find(reported);
     tasks.report(it != pending.end() ? it->second : tasks.lost(reported));
   }
-  munmap(next, sizeof(std::atomic<uint64_t>));
 }
 
 }  // namespace ornix::cli

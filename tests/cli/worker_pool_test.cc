@@ -1,7 +1,11 @@
 #include "cli/worker_pool.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <stdexcept>
 
 #include <string>
 #include <vector>
@@ -110,6 +114,32 @@ TEST(RunInWorkers, ItemOfAWorkerThatDiedIsReportedLost) {
       EXPECT_FALSE(reported[i].failed);
     }
   }
+}
+
+// Standard output that fails while the results are reported ends the run:
+// the failure comes through, nothing more is reported, and no worker is
+// left behind.
+TEST(RunInWorkers, AReportThatThrowsEndsTheWork) {
+  constexpr size_t Items = 40;
+  constexpr size_t Failing = 2;
+  size_t reported = 0;
+  try {
+    RunInWorkers(Items, 4,
+                 {ItemResult,
+                  [&](const WorkResult&) {
+                    if (reported++ == Failing) throw std::runtime_error("cannot report");
+                  },
+                  [](size_t) {
+                    return WorkResult{"lost\n", "", false, true};
+                  }});
+    ADD_FAILURE() << "the report's exception did not come through";
+  } catch (const std::runtime_error& error) {
+    EXPECT_STREQ(error.what(), "cannot report");
+  }
+  EXPECT_EQ(reported, Failing + 1);
+  errno = 0;
+  EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
+  EXPECT_EQ(errno, ECHILD);
 }
 
 }  // namespace
