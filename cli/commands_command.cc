@@ -1,6 +1,7 @@
-#include <iostream>
+#include <string>
 
 #include "cli/failure.h"
+#include "cli/standard_output.h"
 #include "cli/subcommands.h"
 #include "driver/module.h"
 
@@ -12,7 +13,9 @@ int RunCommands(int argc, char** argv) {
   std::string error;
   auto module = driver::Module::Load(registrar, &error);
   if (!module) throw Failure(error);
-  for (const std::string& prototype : module->Registered()) std::cout << prototype << "\n";
+  std::string list;
+  for (const std::string& prototype : module->Registered()) list += prototype + "\n";
+  WriteStandardOutput(list);
   return ExitDone;
 }
 

@@ -2,6 +2,8 @@
 
 #include <iostream>
 
+#include "cli/standard_output.h"
+
 namespace ornix::cli {
 
 void PrintError(std::string_view message) {
@@ -10,7 +12,11 @@ void PrintError(std::string_view message) {
 
 int RunSubcommand(int (*subcommand)(int argc, char** argv), int argc, char** argv) {
   try {
-    return subcommand(argc, argv);
+    int status = subcommand(argc, argv);
+    // A result that never reached standard output is an error, whatever
+    // the subcommand said.
+    FlushStandardOutput();
+    return status;
   } catch (const Failure& failure) {
     PrintError(failure.what());
     return ExitError;

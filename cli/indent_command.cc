@@ -13,6 +13,7 @@
 #include "cli/indent_file.h"
 #include "cli/number_pairs.h"
 #include "cli/source_walk.h"
+#include "cli/standard_output.h"
 #include "cli/style_options.h"
 #include "cli/subcommands.h"
 #include "cli/worker_pool.h"
@@ -30,11 +31,8 @@ int DefaultJobs() {
 
 // Emits one file's result as -j 1 would, updating the exit flags.
 void Emit(const WorkResult& result, bool* failed, bool* changed) {
-  std::cout << result.out;
-  if (!result.err.empty()) {
-    std::cout.flush();
-    PrintError(result.err);
-  }
+  if (!result.out.empty()) WriteStandardOutput(result.out);
+  if (!result.err.empty()) PrintError(result.err);
   *failed = *failed || result.failed;
   *changed = *changed || result.changed;
 }
@@ -63,7 +61,7 @@ int RunIndent(int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& help) {
-    std::cout << app.help();
+    WriteStandardOutput(app.help());
     return ExitDone;
   } catch (const CLI::ParseError& parseError) {
     throw Failure(std::string("indent: ") + parseError.what());
@@ -140,7 +138,6 @@ int RunIndent(int argc, char** argv) {
     for (size_t i = 0; i < targets.size(); ++i)
       Emit(ProcessFile(targets[i], styles[i], job), &failed, &changed);
   }
-  std::cout.flush();
   if (failed) return ExitError;
   bool reportsChange = job.mode == IndentMode::Check || job.mode == IndentMode::Diff;
   return reportsChange && changed ? ExitWouldChange : ExitDone;

@@ -7,6 +7,7 @@
 
 #include "cli/failure.h"
 #include "cli/number_pairs.h"
+#include "cli/standard_output.h"
 #include "cli/style_options.h"
 #include "cli/subcommands.h"
 #include "driver/module.h"
@@ -121,7 +122,7 @@ int RunRun(int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& help) {
-    std::cout << app.help();
+    WriteStandardOutput(app.help());
     return ExitDone;
   } catch (const CLI::ParseError& parseError) {
     throw Failure(std::string("run: ") + parseError.what());
@@ -189,15 +190,14 @@ int RunRun(int argc, char** argv) {
   editor::SetCurrentEditor(nullptr);
 
   if (json) {
-    std::cout << Report(editor, source.crlf)
-                     .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
-              << "\n";
+    WriteStandardOutput(
+        Report(editor, source.crlf).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) +
+        "\n");
     return ExitDone;
   }
-  std::cout << driver::DiskText(editor.Text(), source.crlf);
+  WriteStandardOutput(driver::DiskText(editor.Text(), source.crlf));
   for (const std::string& message : editor.messages) std::cerr << message << "\n";
   for (const std::string& message : editor.errors) std::cerr << message << "\n";
-  std::cout.flush();
   return ExitDone;
 }
 

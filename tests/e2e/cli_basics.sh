@@ -68,6 +68,33 @@ check_error "directory" "ornix: cannot read '$work/dir': Is a directory" run "$w
 check_error "fifo" "ornix: cannot read '$work/fifo': not a regular file" run "$work/fifo" goto:0
 check_error "unknown subcommand" "ornix: unknown command 'frob' (try 'ornix --help')" frob
 
+# Output that cannot be written is an error, never success: standard output
+# on a full device or closed gives one line naming it and status 2 (and an
+# error wins over "would change").
+printf 'f()\n{\nx;\n}\n' > "$work/out1.c"
+cp "$work/out1.c" "$work/out2.c"
+output_cases=(
+  "indent|indent $work/out1.c"
+  "indent --check|indent --check $work/out1.c"
+  "indent --diff|indent --diff $work/out1.c"
+  "indent -j 2 --check|indent -j 2 --check $work/out1.c $work/out2.c"
+  "indent --help|indent --help"
+  "run|run $work/out1.c goto:0"
+  "run --json|run --json $work/out1.c goto:0"
+  "commands|commands"
+)
+for row in "${output_cases[@]}"; do
+  name=${row%%|*}
+  read -ra args <<< "${row#*|}"
+  "$ornix" "${args[@]}" > /dev/full 2> "$work/err"; status=$?
+  expect_status "$name > /dev/full" "$status" 2
+  expect_eq "$name > /dev/full (message)" "$(cat "$work/err")" "ornix: cannot write standard output: No space left on device"
+  "$ornix" "${args[@]}" >&- 2> "$work/err"; status=$?
+  expect_status "$name >&-" "$status" 2
+  expect_eq "$name >&- (message)" "$(cat "$work/err")" "ornix: cannot write standard output: Bad file descriptor"
+done
+expect_eq "output errors leave the files alone" "$(cat "$work/out1.c")" "$(printf 'f()\n{\nx;\n}')"
+
 # Offsets run to the end of the text inclusive.
 expect_eq "end offset" "$("$ornix" run --offset 2 "$work/x.c" type:y)" "x
 y"
