@@ -18,16 +18,22 @@ namespace {
 
 constexpr size_t ReadChunk = 1 << 16;
 
-bool ReadAll(int fd, std::string* out, int* savedErrno) {
+enum class ReadEnd { Done, Failed, Binary };
+
+// Reads to the end of input, or up to the first NUL byte: a binary input
+// is refused as its bytes arrive, so an endless one ('-' from /dev/zero)
+// costs one chunk, not all the memory there is.
+ReadEnd ReadAll(int fd, std::string* out, int* savedErrno) {
   char chunk[ReadChunk];
   for (;;) {
     ssize_t n = read(fd, chunk, sizeof chunk);
-    if (n == 0) return true;
+    if (n == 0) return ReadEnd::Done;
     if (n < 0) {
       if (errno == EINTR) continue;
       *savedErrno = errno;
-      return false;
+      return ReadEnd::Failed;
     }
+    if (std::memchr(chunk, '\0', static_cast<size_t>(n)) != nullptr) return ReadEnd::Binary;
     out->append(chunk, static_cast<size_t>(n));
   }
 }
@@ -42,11 +48,9 @@ bool ReadSource(const std::string& path, SourceFile* file, std::string* error) {
   std::string raw;
   int savedErrno = 0;
   std::string name = path == "-" ? "<stdin>" : path;
+  ReadEnd end;
   if (path == "-") {
-    if (!ReadAll(STDIN_FILENO, &raw, &savedErrno)) {
-      *error = "cannot read " + Quoted(name) + ": " + std::strerror(savedErrno);
-      return false;
-    }
+    end = ReadAll(STDIN_FILENO, &raw, &savedErrno);
   } else {
     struct stat info;
     if (stat(path.c_str(), &info) != 0) {
@@ -72,14 +76,14 @@ bool ReadSource(const std::string& path, SourceFile* file, std::string* error) {
       *error = "cannot read " + Quoted(name) + ": not a regular file";
       return false;
     }
-    bool ok = ReadAll(fd, &raw, &savedErrno);
+    end = ReadAll(fd, &raw, &savedErrno);
     close(fd);
-    if (!ok) {
-      *error = "cannot read " + Quoted(name) + ": " + std::strerror(savedErrno);
-      return false;
-    }
   }
-  if (raw.find('\0') != std::string::npos) {
+  if (end == ReadEnd::Failed) {
+    *error = "cannot read " + Quoted(name) + ": " + std::strerror(savedErrno);
+    return false;
+  }
+  if (end == ReadEnd::Binary) {
     *error = "cannot read " + Quoted(name) + ": binary file (it holds a NUL byte)";
     return false;
   }
