@@ -122,6 +122,17 @@ expect_sound "10,000 brackets on one line" "$work/oneline10000.c" "$work/oneline
 expect_eq "10,000 brackets on one line: as three" "$(blanks_of "$work/oneline.out")" \
   "$(run indent "$work/oneline3.c" | blanks_of /dev/stdin)"
 
+# Endless binary input is refused at its first NUL byte, as it arrives, not
+# read until memory runs out. Outside a sanitizer build (whose shadow memory
+# needs the address space) a ceiling on memory turns such a read into a
+# crash rather than a swamped machine.
+ceiling=""
+ldd "$ornix" 2> /dev/null | grep -q libasan || ceiling="ulimit -v 2000000;"
+err=$(bash -c "$ceiling"' timeout 60 "$1" indent - < /dev/zero 2>&1' - "$ornix"); status=$?
+expect_status "endless NUL bytes on standard input" "$status" 2
+expect_eq "endless NUL bytes on standard input: message" "$err" \
+  "ornix: cannot read '<stdin>': binary file (it holds a NUL byte)"
+
 # --- Cut-off and foreign text ---
 
 # A file that ends inside a block comment or a literal. An unclosed "/*" is
