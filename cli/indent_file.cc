@@ -45,8 +45,9 @@ WorkResult ProcessFile(const std::string& path, const driver::Style& style, cons
                                  driver::DiskText(indented, source.crlf));
       break;
     case IndentMode::InPlace:
-      if (result.changed && !driver::ReplaceSource(
-                                path, driver::DiskText(std::move(indented), source.crlf), &error)) {
+      if (result.changed &&
+          !driver::ReplaceSource(path, source, driver::DiskText(std::move(indented), source.crlf),
+                                 &error)) {
         result.err = error;
         result.failed = true;
       }

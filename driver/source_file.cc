@@ -10,6 +10,7 @@
 #include <cstring>
 #include <iostream>
 #include <iterator>
+#include <optional>
 
 #include "platform/file_output.h"
 
@@ -49,6 +50,7 @@ bool ReadSource(const std::string& path, SourceFile* file, std::string* error) {
   int savedErrno = 0;
   std::string name = path == "-" ? "<stdin>" : path;
   ReadEnd end;
+  std::optional<platform::FileIdentity> identity;
   if (path == "-") {
     end = ReadAll(STDIN_FILENO, &raw, &savedErrno);
   } else {
@@ -76,6 +78,9 @@ bool ReadSource(const std::string& path, SourceFile* file, std::string* error) {
       *error = "cannot read " + Quoted(name) + ": not a regular file";
       return false;
     }
+    // Taken before the first byte is read: a change made while reading
+    // shows as well as one made later.
+    identity = platform::IdentityOf(opened);
     end = ReadAll(fd, &raw, &savedErrno);
     close(fd);
   }
@@ -88,6 +93,7 @@ bool ReadSource(const std::string& path, SourceFile* file, std::string* error) {
     return false;
   }
   *file = FromDiskText(std::move(raw));
+  file->identity = identity;
   return true;
 }
 
@@ -124,9 +130,12 @@ std::string DiskText(std::string text, bool crlf) {
   return out;
 }
 
-bool ReplaceSource(const std::string& path, std::string_view contents, std::string* error) {
+bool ReplaceSource(const std::string& path, const SourceFile& read, std::string_view contents,
+                   std::string* error) {
   std::string cause;
-  if (platform::ReplaceFileAtomically(path, contents, {}, &cause)) return true;
+  platform::ReplaceOptions options;
+  if (read.identity) options.expected = &*read.identity;
+  if (platform::ReplaceFileAtomically(path, contents, options, &cause)) return true;
   *error = "cannot write " + Quoted(path) + ": " + cause;
   return false;
 }

@@ -1,14 +1,19 @@
 // Reading and writing the C files the host programs work on.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/file_output.h"
 
 namespace ornix::driver {
 
 struct SourceFile {
   std::string text;   // as the library sees it: CRLF shown as bare line breaks
   bool crlf = false;  // every line break was CRLF; written back that way
+  // The version of the file that was read (none for standard input).
+  std::optional<platform::FileIdentity> identity;
 };
 
 // Reads path ("-" for standard input). Refuses directories, FIFOs and other
@@ -25,8 +30,11 @@ SourceFile FromDiskText(std::string raw);
 std::string DiskText(std::string text, bool crlf);
 
 // Replaces the file at path atomically (platform::ReplaceFileAtomically; it
-// must exist). On failure the original is untouched and *error is
-// "cannot write 'PATH': CAUSE".
-bool ReplaceSource(const std::string& path, std::string_view contents, std::string* error);
+// must exist), keeping its mode, unless it is no longer
+// the version read: then it is left as another program made it. On
+// failure the original is untouched and *error is "cannot write 'PATH':
+// CAUSE".
+bool ReplaceSource(const std::string& path, const SourceFile& read, std::string_view contents,
+                   std::string* error);
 
 }  // namespace ornix::driver

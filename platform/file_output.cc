@@ -23,6 +23,15 @@ bool WriteAll(int fd, std::string_view data) {
   return true;
 }
 
+FileIdentity IdentityOf(const struct stat& info) {
+  return {info.st_dev, info.st_ino, info.st_size, info.st_mtim};
+}
+
+bool SameFile(const FileIdentity& a, const FileIdentity& b) {
+  return a.device == b.device && a.inode == b.inode && a.size == b.size &&
+         a.modified.tv_sec == b.modified.tv_sec && a.modified.tv_nsec == b.modified.tv_nsec;
+}
+
 bool ReplaceFileAtomically(const std::string& path, std::string_view contents,
                            const ReplaceOptions& options, std::string* cause) {
   static std::atomic<unsigned> counter{0};
@@ -45,22 +54,26 @@ bool ReplaceFileAtomically(const std::string& path, std::string_view contents,
                           std::to_string(counter.fetch_add(1)) + ".tmp";
   int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) return fail(errno);
+  auto discard = [&](int error) {
+    unlink(temporary.c_str());
+    return fail(error);
+  };
   if (!WriteAll(fd, contents) || fchmod(fd, mode) != 0 || fsync(fd) != 0) {
     int saved = errno;
     close(fd);
-    unlink(temporary.c_str());
-    return fail(saved);
+    return discard(saved);
   }
-  if (close(fd) != 0) {
-    int saved = errno;
+  if (close(fd) != 0) return discard(errno);
+  // What another program wrote while the new contents were being made
+  // must not be lost: checked as late as can be, just before the rename.
+  struct stat now;
+  if (options.expected != nullptr &&
+      (stat(target.c_str(), &now) != 0 || !SameFile(IdentityOf(now), *options.expected))) {
     unlink(temporary.c_str());
-    return fail(saved);
+    *cause = ChangedSinceReadCause;
+    return false;
   }
-  if (rename(temporary.c_str(), target.c_str()) != 0) {
-    int saved = errno;
-    unlink(temporary.c_str());
-    return fail(saved);
-  }
+  if (rename(temporary.c_str(), target.c_str()) != 0) return discard(errno);
   return true;
 }
 

@@ -2,6 +2,7 @@
 // sees the old file or the new, never half of one.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <string>
@@ -13,10 +14,28 @@ namespace ornix::platform {
 // False with errno set when a write fails or makes no progress.
 bool WriteAll(int fd, std::string_view data);
 
+// One version of a file: another program that rewrites it, appends to it
+// or puts another file in its place changes at least one of these.
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  timespec modified{};
+};
+FileIdentity IdentityOf(const struct stat& info);
+bool SameFile(const FileIdentity& a, const FileIdentity& b);
+
+// The cause ReplaceFileAtomically gives when the file is no longer the one
+// it was told to expect.
+constexpr const char* ChangedSinceReadCause = "changed by another program since it was read";
+
 struct ReplaceOptions {
   // A missing file is created with newFileMode; otherwise it is an error.
   bool createMissing = false;
   mode_t newFileMode = 0644;
+  // When set, the file must still be this one just before it is replaced;
+  // otherwise it is left alone and the cause is ChangedSinceReadCause.
+  const FileIdentity* expected = nullptr;
 };
 
 // Replaces the file at path with contents: written to a temporary file in

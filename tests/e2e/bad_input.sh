@@ -178,7 +178,9 @@ cat > "$work/shim.c" << 'EOF'
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdarg.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
@@ -206,11 +208,40 @@ int open(const char *path, int flags, ...) {
   if (vanish != NULL && strcmp(path, vanish) == 0) unlink(path);
   return real(path, flags, mode);
 }
+
+/* When a file under $SHIM_FSYNC_IN is flushed (a rewrite is written and
+   not yet renamed over its file): appends a line to $SHIM_APPEND, as
+   another program would, and sends signal $SHIM_SIGNAL to the process
+   group. */
+int fsync(int fd) {
+  static int (*real)(int);
+  if (real == NULL) real = (int (*)(int))dlsym(RTLD_NEXT, "fsync");
+  const char *in = getenv("SHIM_FSYNC_IN");
+  char link[64], path[4096];
+  snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  ssize_t n = readlink(link, path, sizeof path - 1);
+  if (in != NULL && n > 0) {
+    path[n] = '\0';
+    if (strncmp(path, in, strlen(in)) == 0) {
+      const char *append = getenv("SHIM_APPEND");
+      if (append != NULL) {
+        FILE *out = fopen(append, "a");
+        if (out != NULL) {
+          fputs("/* appended */\n", out);
+          fclose(out);
+        }
+      }
+      const char *signal = getenv("SHIM_SIGNAL");
+      if (signal != NULL) kill(0, atoi(signal));
+    }
+  }
+  return real(fd);
+}
 EOF
 if cc -shared -fPIC -o "$work/shim.so" "$work/shim.c" -ldl 2> /dev/null; then
   shim="$work/shim.so"
 else
-  echo "skipped: no C compiler for the shim (vanishing file, FIFO never opened)"
+  echo "skipped: no C compiler for the shim (vanishing file, FIFO never opened, races)"
 fi
 # Runs ornix with the shim; a sanitizer runtime is let stand second.
 shimmed() { LD_PRELOAD="$shim" ASAN_OPTIONS=verify_asan_link_order=0 run "$@"; }
@@ -278,6 +309,25 @@ filler"
   umount "$work/full"
 else
   echo "skipped: cannot mount a tmpfs here"
+fi
+
+# --- Rewrites that race or are cut short ---
+
+if [ -n "$shim" ]; then
+  # Another program appends to the file while it is re-indented: the file is
+  # left as that program made it, and the run says so.
+  mkdir "$work/raced"
+  cp "$work/bad.c" "$work/raced/f.c"; cp "$work/bad.c" "$work/raced/g.c"
+  cp "$work/bad.c" "$work/raced.expected"; echo '/* appended */' >> "$work/raced.expected"
+  err=$(SHIM_FSYNC_IN="$work/raced/f.c" SHIM_APPEND="$work/raced/f.c" \
+    shimmed indent -i -j 1 "$work/raced/f.c" "$work/raced/g.c" 2>&1); status=$?
+  expect_status "changed while re-indented" "$status" 2
+  expect_eq "changed while re-indented: message" "$err" \
+    "ornix: cannot write '$work/raced/f.c': changed by another program since it was read"
+  expect_same_file "changed while re-indented: the change is kept" "$work/raced/f.c" "$work/raced.expected"
+  expect_same_file "changed while re-indented: the next file rewritten" "$work/raced/g.c" <(run indent "$work/bad.c")
+  expect_eq "changed while re-indented: no temporary file left" "$(ls -A "$work/raced")" "f.c
+g.c"
 fi
 
 # --- Settings ---

@@ -1,5 +1,6 @@
 #include "platform/file_output.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -106,6 +107,57 @@ TEST(ReplaceFileAtomically, FailedRenameLeavesEverythingAsItWas) {
   EXPECT_EQ(cause, "Is a directory");
   EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"f.c"});
   EXPECT_EQ(testing::ReadFileText(dir.File("f.c/inside")), "kept\n");
+}
+
+FileIdentity IdentityOfPath(const std::string& path) {
+  struct stat info {};
+  EXPECT_EQ(stat(path.c_str(), &info), 0);
+  return IdentityOf(info);
+}
+
+// What another program did to the file after it was read is kept.
+TEST(ReplaceFileAtomically, LeavesAFileThatIsNoLongerTheOneRead) {
+  struct Case {
+    const char* name;
+    void (*change)(const std::string& path);
+    const char* left;  // nullptr: replaced
+  };
+  const Case cases[] = {
+      {"unchanged", [](const std::string&) {}, nullptr},
+      {"appended", [](const std::string& path) { testing::WriteFileText(path, "old\nmore\n"); },
+       "old\nmore\n"},
+      {"same size, later time",
+       [](const std::string& path) {
+         testing::WriteFileText(path, "odd\n");
+         timespec times[2] = {{0, UTIME_OMIT}, {2000000000, 0}};
+         ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+       },
+       "odd\n"},
+      {"another file in its place",
+       [](const std::string& path) {
+         testing::WriteFileText(path + ".other", "old\n");
+         ASSERT_EQ(rename((path + ".other").c_str(), path.c_str()), 0);
+       },
+       "old\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TempDir dir;
+    std::string path = dir.File("f.c");
+    testing::WriteFileText(path, "old\n");
+    timespec times[2] = {{0, UTIME_OMIT}, {1000000000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    FileIdentity read = IdentityOfPath(path);
+    c.change(path);
+    std::string cause;
+    bool replaced = ReplaceFileAtomically(path, "new\n", {.expected = &read}, &cause);
+    EXPECT_EQ(replaced, c.left == nullptr) << cause;
+    EXPECT_EQ(testing::ReadFileText(path), c.left ? c.left : "new\n");
+    if (c.left) {
+      EXPECT_EQ(cause, ChangedSinceReadCause);
+    }
+    EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"f.c"});
+  }
 }
 
 }  // namespace
