@@ -30,10 +30,9 @@ SourceFile FromDiskText(std::string raw);
 std::string DiskText(std::string text, bool crlf);
 
 // Replaces the file at path atomically (platform::ReplaceFileAtomically; it
-// must exist), keeping its mode, unless it is no longer
-// the version read: then it is left as another program made it. On
-// failure the original is untouched and *error is "cannot write 'PATH':
-// CAUSE".
+// must exist), keeping its mode, owner and group, unless it is no longer
+// the version read: then it is left as another program made it. On failure
+// the original is untouched and *error is "cannot write 'PATH': CAUSE".
 bool ReplaceSource(const std::string& path, const SourceFile& read, std::string_view contents,
                    std::string* error);
 

@@ -9,8 +9,18 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 namespace ornix::platform {
+namespace {
+
+void KeepOwner(int fd, const struct stat& replaced) {
+  if (fchown(fd, replaced.st_uid, replaced.st_gid) == 0) return;
+  if (fchown(fd, static_cast<uid_t>(-1), replaced.st_gid) == 0) return;
+  // Neither: the file becomes this user's, as any new file would.
+}
+
+}  // namespace
 
 bool WriteAll(int fd, std::string_view data) {
   while (!data.empty()) {
@@ -41,12 +51,14 @@ bool ReplaceFileAtomically(const std::string& path, std::string_view contents,
   };
   std::string target = path;
   mode_t mode = options.newFileMode;
+  std::optional<struct stat> replaced;
   char resolved[PATH_MAX];
   if (realpath(path.c_str(), resolved) != nullptr) {
     target = resolved;
     struct stat info;
     if (stat(target.c_str(), &info) != 0) return fail(errno);
     mode = info.st_mode & 07777;
+    replaced = info;
   } else if (errno != ENOENT || !options.createMissing) {
     return fail(errno);
   }
@@ -58,6 +70,10 @@ bool ReplaceFileAtomically(const std::string& path, std::string_view contents,
     unlink(temporary.c_str());
     return fail(error);
   };
+  // Owner and group as far as this user may give them away (root always;
+  // anyone else the group, when a member of it). The mode comes after, as
+  // a change of owner may clear its set-ID bits.
+  if (replaced) KeepOwner(fd, *replaced);
   if (!WriteAll(fd, contents) || fchmod(fd, mode) != 0 || fsync(fd) != 0) {
     int saved = errno;
     close(fd);

@@ -40,10 +40,12 @@ struct ReplaceOptions {
 
 // Replaces the file at path with contents: written to a temporary file in
 // the same directory under a name unique to this process and call, with the
-// mode of the file it replaces, flushed to the disk, then renamed over it.
-// A symbolic link is followed: its target is replaced and the link stays.
-// On failure the file is untouched, no temporary file is left, and *cause
-// holds the system's message.
+// mode of the file it replaces (and its owner and group as far as this user
+// may), flushed to the disk, then renamed over it. The file is replaced, not
+// rewritten: other hard links to it keep the old contents. A symbolic link
+// is followed: its target is replaced and the link stays. On failure the
+// file is untouched, no temporary file is left, and *cause holds the
+// system's message.
 bool ReplaceFileAtomically(const std::string& path, std::string_view contents,
                            const ReplaceOptions& options, std::string* cause);
 

@@ -330,6 +330,21 @@ if [ -n "$shim" ]; then
 g.c"
 fi
 
+# A rewritten file keeps its owner and group; it is replaced, so a hard
+# link to it keeps the old text.
+mkdir "$work/owned"
+cp "$work/bad.c" "$work/owned/f.c"
+ln "$work/owned/f.c" "$work/owned/hard.c"
+if chown 1234:5678 "$work/owned/f.c" 2> /dev/null; then
+  run indent -i "$work/owned/f.c"
+  expect_status "owned by another user" $? 0
+  expect_eq "owned by another user: owner and group kept" "$(stat -c %u:%g "$work/owned/f.c")" 1234:5678
+  expect_same_file "owned by another user: rewritten" "$work/owned/f.c" <(run indent "$work/bad.c")
+  expect_same_file "a hard link keeps the old text" "$work/owned/hard.c" "$work/bad.c"
+else
+  echo "skipped: only root can give a file to another user"
+fi
+
 # --- Settings ---
 
 # Each of the ten keys set to one value. A value is its leading integer,

@@ -160,5 +160,20 @@ TEST(ReplaceFileAtomically, LeavesAFileThatIsNoLongerTheOneRead) {
   }
 }
 
+// Root may give a file to anyone: the rewrite keeps both.
+TEST(ReplaceFileAtomically, KeepsTheOwnerAndGroup) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root may give a file to another user";
+  testing::TempDir dir;
+  std::string path = dir.File("f.c");
+  testing::WriteFileText(path, "old\n");
+  ASSERT_EQ(chown(path.c_str(), 1234, 5678), 0);
+  std::string cause;
+  ASSERT_TRUE(ReplaceFileAtomically(path, "new\n", {}, &cause)) << cause;
+  struct stat info;
+  ASSERT_EQ(stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, 1234u);
+  EXPECT_EQ(info.st_gid, 5678u);
+}
+
 }  // namespace
 }  // namespace ornix::platform
