@@ -20,6 +20,7 @@
 #include "driver/module.h"
 #include "driver/reindent.h"
 #include "driver/style_resolver.h"
+#include "platform/file_output.h"
 
 namespace ornix::cli {
 namespace {
@@ -113,6 +114,10 @@ int RunIndent(int argc, char** argv) {
       throw Failure(error);
     styles[i] = resolved.values;
   }
+
+  // Ctrl-C, or the end of a session, must not leave rewrites half-made
+  // beside the files (the workers inherit this).
+  if (inPlace) platform::RemoveTemporaryFileOnSignals();
 
   editor::Editor registrar;
   auto module = driver::Module::Load(registrar, &error);

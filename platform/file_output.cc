@@ -7,12 +7,46 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 
 namespace ornix::platform {
 namespace {
+
+// The temporary file being written, for the signal handler: the path is
+// whole before temporaryHeld is set and is not touched while it is. A
+// process writes one at a time.
+constexpr size_t MaxTemporaryPath = PATH_MAX + 64;
+char heldTemporary[MaxTemporaryPath];
+std::atomic<bool> temporaryHeld{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "read in a signal handler");
+
+void HoldTemporary(const std::string& path) {
+  temporaryHeld.store(false);
+  if (path.size() >= sizeof heldTemporary) return;  // too long for open() as well
+  std::memcpy(heldTemporary, path.c_str(), path.size() + 1);
+  temporaryHeld.store(true);
+}
+
+void ReleaseTemporary() {
+  temporaryHeld.store(false);
+}
+
+// Only async-signal-safe calls: unlink, sigaction, raise. The signal is
+// blocked while this runs, so the raised one ends the process as soon as
+// this returns, by the default action, as if there were no handler.
+void RemoveTemporaryAndEnd(int signal) {
+  int savedErrno = errno;
+  if (temporaryHeld.load()) unlink(heldTemporary);
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal, &action, nullptr);
+  raise(signal);
+  errno = savedErrno;
+}
 
 void KeepOwner(int fd, const struct stat& replaced) {
   if (fchown(fd, replaced.st_uid, replaced.st_gid) == 0) return;
@@ -42,6 +76,17 @@ bool SameFile(const FileIdentity& a, const FileIdentity& b) {
          a.modified.tv_sec == b.modified.tv_sec && a.modified.tv_nsec == b.modified.tv_nsec;
 }
 
+void RemoveTemporaryFileOnSignals() {
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction action {};
+    if (sigaction(signal, nullptr, &action) != 0 || action.sa_handler == SIG_IGN) continue;
+    action = {};
+    action.sa_handler = RemoveTemporaryAndEnd;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
+  }
+}
+
 bool ReplaceFileAtomically(const std::string& path, std::string_view contents,
                            const ReplaceOptions& options, std::string* cause) {
   static std::atomic<unsigned> counter{0};
@@ -64,10 +109,16 @@ bool ReplaceFileAtomically(const std::string& path, std::string_view contents,
   }
   std::string temporary = target + ".ornix." + std::to_string(getpid()) + "." +
                           std::to_string(counter.fetch_add(1)) + ".tmp";
+  HoldTemporary(temporary);
   int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) return fail(errno);
+  if (fd < 0) {
+    int saved = errno;
+    ReleaseTemporary();
+    return fail(saved);
+  }
   auto discard = [&](int error) {
     unlink(temporary.c_str());
+    ReleaseTemporary();
     return fail(error);
   };
   // Owner and group as far as this user may give them away (root always;
@@ -86,10 +137,12 @@ bool ReplaceFileAtomically(const std::string& path, std::string_view contents,
   if (options.expected != nullptr &&
       (stat(target.c_str(), &now) != 0 || !SameFile(IdentityOf(now), *options.expected))) {
     unlink(temporary.c_str());
+    ReleaseTemporary();
     *cause = ChangedSinceReadCause;
     return false;
   }
   if (rename(temporary.c_str(), target.c_str()) != 0) return discard(errno);
+  ReleaseTemporary();
   return true;
 }
 

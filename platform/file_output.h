@@ -38,6 +38,11 @@ struct ReplaceOptions {
   const FileIdentity* expected = nullptr;
 };
 
+// From now on SIGINT, SIGTERM and SIGHUP (those not ignored) first remove
+// the temporary file ReplaceFileAtomically is writing, then end the process
+// as they would have without this. Forked processes inherit it.
+void RemoveTemporaryFileOnSignals();
+
 // Replaces the file at path with contents: written to a temporary file in
 // the same directory under a name unique to this process and call, with the
 // mode of the file it replaces (and its owner and group as far as this user

@@ -328,6 +328,32 @@ if [ -n "$shim" ]; then
   expect_same_file "changed while re-indented: the next file rewritten" "$work/raced/g.c" <(run indent "$work/bad.c")
   expect_eq "changed while re-indented: no temporary file left" "$(ls -A "$work/raced")" "f.c
 g.c"
+
+  # Ctrl-C, TERM or HUP to the whole process group while rewrites are being
+  # written, by the parent (-j 1) and by 8 workers: the run ends by the
+  # signal, no temporary file is left, and each file is either as it was or
+  # wholly re-indented.
+  run indent "$work/bad.c" > "$work/bad.indented"
+  for signal in INT TERM HUP; do
+    for jobs in 1 8; do
+      name="$signal to -i -r -j $jobs"
+      tree="$work/cut-$signal-$jobs"
+      mkdir -p "$tree/sub"
+      for i in $(seq 1 12); do cp "$work/bad.c" "$tree/f$i.c"; cp "$work/bad.c" "$tree/sub/g$i.c"; done
+      # In a session of its own, so that the signal reaches only the run;
+      # bash's note on how it ended goes too.
+      { SHIM_FSYNC_IN="$tree/" SHIM_SIGNAL=$(kill -l "$signal") \
+        setsid -w env LD_PRELOAD="$shim" ASAN_OPTIONS=verify_asan_link_order=0 \
+        timeout "$limit" "$ornix" indent -i -r -j "$jobs" "$tree"; } 2> /dev/null
+      expect_status "$name" $? $((128 + $(kill -l "$signal")))
+      expect_eq "$name: no temporary file left" "$(find "$tree" -name '*.tmp' | wc -l)" 0
+      whole=0
+      for file in $(find "$tree" -name '*.c'); do
+        cmp -s "$file" "$work/bad.c" || cmp -s "$file" "$work/bad.indented" || whole=1
+      done
+      expect_eq "$name: every file as it was or re-indented" "$whole" 0
+    done
+  done
 fi
 
 # A rewritten file keeps its owner and group; it is replaced, so a hard
