@@ -33,6 +33,7 @@ int DefaultJobs() {
 // Emits one file's result as -j 1 would, updating the exit flags.
 void Emit(const WorkResult& result, bool* failed, bool* changed) {
   if (!result.out.empty()) WriteStandardOutput(result.out);
+  std::cerr << result.notes;
   if (!result.err.empty()) PrintError(result.err);
   *failed = *failed || result.failed;
   *changed = *changed || result.changed;

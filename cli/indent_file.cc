@@ -1,5 +1,6 @@
 #include "cli/indent_file.h"
 
+#include <unordered_map>
 #include <utility>
 
 #include "cli/unified_diff.h"
@@ -8,6 +9,28 @@
 #include "editor/editor.h"
 
 namespace ornix::cli {
+
+std::string MessageNotes(const std::string& name, const std::vector<std::string>& messages,
+                         const std::vector<std::string>& errors) {
+  std::vector<std::pair<std::string_view, size_t>> shown;  // text, times
+  std::unordered_map<std::string_view, size_t> where;      // text -> place in shown
+  for (const std::vector<std::string>* texts : {&messages, &errors})
+    for (const std::string& text : *texts) {
+      auto [it, first] = where.try_emplace(text, shown.size());
+      if (first)
+        shown.emplace_back(text, 1);
+      else
+        ++shown[it->second].second;
+    }
+  std::string notes;
+  for (const auto& [text, times] : shown) {
+    notes += name + ": ";
+    notes += text;
+    if (times > 1) notes += " (repeated " + std::to_string(times) + " times)";
+    notes += "\n";
+  }
+  return notes;
+}
 
 WorkResult ProcessFile(const std::string& path, const driver::Style& style, const IndentJob& job) {
   WorkResult result;
@@ -27,6 +50,7 @@ WorkResult ProcessFile(const std::string& path, const driver::Style& style, cons
     driver::UseStyle(job.setSettings, style, &editor);
     driver::ReindentOutsideOffRegions(editor, job.reindentLines, job.ranges,
                                       driver::FindOffRegions(source.text), style);
+    result.notes = MessageNotes(path == "-" ? job.stdinName : path, editor.messages, editor.errors);
     result.changed = !editor.HoldsText(source.text);
     if (job.mode != IndentMode::Diff) std::string().swap(source.text);
     if (result.changed || job.mode == IndentMode::Print) indented = editor.Text();

@@ -24,8 +24,17 @@ struct IndentJob {
 
 // The file's result: out for standard output (the text, the file's name
 // when it would change, or its diff), err a message when it could not be
-// read or rewritten; changed when re-indenting changed it. "-" is standard
-// input, named job.stdinName. The file is re-indented with style, its own.
+// read or rewritten, notes what the library showed (MessageNotes); changed
+// when re-indenting changed it. "-" is standard input, named job.stdinName.
+// The file is re-indented with style, its own.
 WorkResult ProcessFile(const std::string& path, const driver::Style& style, const IndentJob& job);
+
+// The messages, then the errors, that the library showed while a file named
+// name was re-indented: each distinct text once, in the order first shown,
+// a line "NAME: TEXT", or "NAME: TEXT (repeated N times)" when it was shown
+// N > 1 times. A deeply nested file shows the same message on every line
+// the parse passes, and would flood standard error.
+std::string MessageNotes(const std::string& name, const std::vector<std::string>& messages,
+                         const std::vector<std::string>& errors);
 
 }  // namespace ornix::cli

@@ -21,7 +21,8 @@ namespace ornix::cli {
 namespace {
 
 // A record: index (8 bytes), changed and failed (1 each), then the size of
-// out (8) and out, the size of err (8) and err.
+// out (8) and out, the size of err (8) and err, the size of notes (8) and
+// notes.
 constexpr size_t SizeField = 8;
 constexpr size_t OutSizeAt = 10;
 constexpr size_t OutAt = 18;
@@ -40,6 +41,8 @@ void AppendRecord(std::string* wire, uint64_t index, const WorkResult& result) {
   wire->append(result.out);
   put64(result.err.size());
   wire->append(result.err);
+  put64(result.notes.size());
+  wire->append(result.notes);
 }
 
 bool TakeRecord(std::string* buffer, uint64_t* index, WorkResult* result) {
@@ -51,14 +54,19 @@ bool TakeRecord(std::string* buffer, uint64_t* index, WorkResult* result) {
   if (buffer->size() < OutAt) return false;
   uint64_t outSize = get64(OutSizeAt);
   if (buffer->size() < OutAt + SizeField + outSize) return false;
+  size_t errAt = OutAt + SizeField + outSize;
   uint64_t errSize = get64(OutAt + outSize);
-  size_t total = OutAt + SizeField + outSize + errSize;
+  if (buffer->size() < errAt + errSize + SizeField) return false;
+  size_t notesAt = errAt + errSize + SizeField;
+  uint64_t notesSize = get64(errAt + errSize);
+  size_t total = notesAt + notesSize;
   if (buffer->size() < total) return false;
   *index = get64(0);
   result->changed = (*buffer)[8] != 0;
   result->failed = (*buffer)[9] != 0;
   result->out = buffer->substr(OutAt, outSize);
-  result->err = buffer->substr(OutAt + SizeField + outSize, errSize);
+  result->err = buffer->substr(errAt, errSize);
+  result->notes = buffer->substr(notesAt, notesSize);
   buffer->erase(0, total);
   return true;
 }

@@ -18,6 +18,7 @@ struct WorkResult {
   std::string err;  // a message for standard error, or empty
   bool changed = false;
   bool failed = false;
+  std::string notes;  // lines for standard error as they stand, before err
 };
 
 // The wire form of a result between a worker and the parent: appends one

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <vector>
 
 #include "host/commands/commands.h"
 #include "tests/support/host_fixture.h"
@@ -86,6 +87,49 @@ TEST_F(ProcessFileTest, FailuresAreMessagesWithoutThePrefix) {
     EXPECT_EQ(result.err, c.err);
     EXPECT_EQ(result.out, "");
   }
+}
+
+TEST(MessageNotes, EachTextOnceWithItsCount) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> messages, errors;
+    const char* notes;
+  };
+  const Case cases[] = {
+      {"nothing shown", {}, {}, ""},
+      {"once", {"Looking for ("}, {}, "f.c: Looking for (\n"},
+      {"repeated",
+       {"Nesting too deep: 64:", "Nesting too deep: 64:", "Nesting too deep: 64:"},
+       {},
+       "f.c: Nesting too deep: 64: (repeated 3 times)\n"},
+      {"in the order first shown",
+       {"b", "a", "b"},
+       {},
+       "f.c: b (repeated 2 times)\n"
+       "f.c: a\n"},
+      {"errors after messages",
+       {"m"},
+       {"Syntax error", "Syntax error"},
+       "f.c: m\n"
+       "f.c: Syntax error (repeated 2 times)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(MessageNotes("f.c", c.messages, c.errors), c.notes);
+  }
+}
+
+// Brackets nested past the depth the parse records: the library says so on
+// every parse that passes them, and the file's notes say it once a text.
+TEST_F(ProcessFileTest, DeepNestingFloodsNoMore) {
+  std::string path = dir.File("deep.c");
+  testing::WriteFileText(
+      path, "f()\n{\nx = " + std::string(66, '(') + "1" + std::string(66, ')') + ";\ny;\n}\n");
+  WorkResult result = ProcessFile(path, style, Job(IndentMode::Check));
+  EXPECT_EQ(result.notes, path + ": Nesting too deep: 64: (repeated 2 times)\n" + path +
+                              ": Nesting too deep: 65: (repeated 2 times)\n" + path +
+                              ": Nesting too deep: 66:\n");
+  EXPECT_FALSE(result.failed);
 }
 
 }  // namespace

@@ -19,12 +19,17 @@ TEST(WorkerRecord, ComesBackAsItWent) {
     WorkResult result;
   };
   const Case cases[] = {
-      {"nothing to say", {"", "", false, false}},
-      {"changed", {"--- a/f.c\n+++ b/f.c\n", "", true, false}},
-      {"failed", {"", "cannot read 'f.c': No such file or directory", false, true}},
-      {"both outputs", {"f.c\n", "cannot write 'f.c': Is a directory", true, true}},
-      {"NUL and high bytes", {std::string("a\0b\xff", 4), std::string("\0", 1), true, false}},
-      {"large", {std::string(1 << 17, 'x'), std::string(300, 'y'), false, true}},
+      {"nothing to say", {"", "", false, false, ""}},
+      {"changed", {"--- a/f.c\n+++ b/f.c\n", "", true, false, ""}},
+      {"failed", {"", "cannot read 'f.c': No such file or directory", false, true, ""}},
+      {"both outputs", {"f.c\n", "cannot write 'f.c': Is a directory", true, true, ""}},
+      {"notes", {"f.c\n", "", true, false, "f.c: Looking for (\n"}},
+      {"all three",
+       {"f.c\n", "cannot write 'f.c': Is a directory", true, true, "f.c: Syntax error\n"}},
+      {"NUL and high bytes",
+       {std::string("a\0b\xff", 4), std::string("\0", 1), true, false, std::string("\xfe\0", 2)}},
+      {"large",
+       {std::string(1 << 17, 'x'), std::string(300, 'y'), false, true, std::string(70000, 'z')}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -44,6 +49,7 @@ TEST(WorkerRecord, ComesBackAsItWent) {
     EXPECT_EQ(index, 42u);
     EXPECT_EQ(result.out, c.result.out);
     EXPECT_EQ(result.err, c.result.err);
+    EXPECT_EQ(result.notes, c.result.notes);
     EXPECT_EQ(result.changed, c.result.changed);
     EXPECT_EQ(result.failed, c.result.failed);
     EXPECT_TRUE(wire.empty());
@@ -52,13 +58,14 @@ TEST(WorkerRecord, ComesBackAsItWent) {
 
 TEST(WorkerRecord, RecordsBackToBackComeOffOneAtATime) {
   std::string wire;
-  AppendRecord(&wire, 7, {"seven", "", true, false});
-  AppendRecord(&wire, 3, {"", "three", false, true});
+  AppendRecord(&wire, 7, {"seven", "", true, false, "7: shown\n"});
+  AppendRecord(&wire, 3, {"", "three", false, true, ""});
   uint64_t index = 0;
   WorkResult result;
   ASSERT_TRUE(TakeRecord(&wire, &index, &result));
   EXPECT_EQ(index, 7u);
   EXPECT_EQ(result.out, "seven");
+  EXPECT_EQ(result.notes, "7: shown\n");
   ASSERT_TRUE(TakeRecord(&wire, &index, &result));
   EXPECT_EQ(index, 3u);
   EXPECT_EQ(result.err, "three");
@@ -79,7 +86,7 @@ TEST(RunInWorkers, ReportsEveryItemInItemOrder) {
   RunInWorkers(Items, 4,
                {ItemResult, [&](const WorkResult& result) { reported.push_back(result.out); },
                 [](size_t) {
-                  return WorkResult{"lost\n", "", false, true};
+                  return WorkResult{"lost\n", "", false, true, ""};
                 }});
   ASSERT_EQ(reported.size(), Items);
   for (size_t i = 0; i < Items; ++i) {
@@ -101,7 +108,7 @@ TEST(RunInWorkers, ItemOfAWorkerThatDiedIsReportedLost) {
                 },
                 [&](const WorkResult& result) { reported.push_back(result); },
                 [](size_t i) {
-                  return WorkResult{"", "lost " + std::to_string(i), false, true};
+                  return WorkResult{"", "lost " + std::to_string(i), false, true, ""};
                 }});
   ASSERT_EQ(reported.size(), Items);
   for (size_t i = 0; i < Items; ++i) {
@@ -130,7 +137,7 @@ TEST(RunInWorkers, AReportThatThrowsEndsTheWork) {
                     if (reported++ == Failing) throw std::runtime_error("cannot report");
                   },
                   [](size_t) {
-                    return WorkResult{"lost\n", "", false, true};
+                    return WorkResult{"lost\n", "", false, true, ""};
                   }});
     ADD_FAILURE() << "the report's exception did not come through";
   } catch (const std::runtime_error& error) {

@@ -110,17 +110,36 @@ deep() {
 }
 deep 3
 deep 10000
+# The library says "Nesting too deep" on every parse that passes them; each
+# text is printed once for the file, with a count when it was said again.
+# nested_notes NAME FILE ERR: ERR holds those lines and no line twice.
+nested_notes() {
+  expect_eq "$1: said past the recorded depth" "$(grep -cx "$2: Nesting too deep: 64:\( (repeated [0-9]* times)\)\?" "$3")" 1
+  expect_eq "$1: each message once" "$(sort "$3" | uniq -d | head -n 3)" ""
+  expect_eq "$1: nothing but messages" \
+    "$(grep -cvx "$2: Nesting too deep: [0-9]*:\( (repeated [0-9]* times)\)\?" "$3")" 0
+}
 for shape in parens braces; do
-  run indent "$work/${shape}10000.c" > "$work/$shape.out"
+  run indent "$work/${shape}10000.c" > "$work/$shape.out" 2> "$work/$shape.err"
   expect_sound "10,000 $shape" "$work/${shape}10000.c" "$work/$shape.out" $?
   expect_eq "10,000 $shape: the lines after them as after three" \
     "$(tail -n 3 "$work/$shape.out" | blanks_of /dev/stdin)" \
     "$(run indent "$work/${shape}3.c" | tail -n 3 | blanks_of /dev/stdin)"
+  nested_notes "10,000 $shape" "$work/${shape}10000.c" "$work/$shape.err"
 done
-run indent "$work/oneline10000.c" > "$work/oneline.out"
+run indent "$work/oneline10000.c" > "$work/oneline.out" 2> "$work/oneline.err"
 expect_sound "10,000 brackets on one line" "$work/oneline10000.c" "$work/oneline.out" $?
 expect_eq "10,000 brackets on one line: as three" "$(blanks_of "$work/oneline.out")" \
   "$(run indent "$work/oneline3.c" | blanks_of /dev/stdin)"
+nested_notes "10,000 brackets on one line" "$work/oneline10000.c" "$work/oneline.err"
+expect_eq "10,000 brackets on one line: said again, counted" \
+  "$(grep -cx "$work/oneline10000.c: Nesting too deep: 64: (repeated [0-9]* times)" "$work/oneline.err")" 1
+# run --json is the exact record of what the library said: every message,
+# as often as it was said (once for each line of the function parsed).
+deep 100
+run run --json "$work/parens100.c" goto:3:1 ORX_IndentFunction > "$work/parens100.json"
+said=$(grep -o '"Nesting too deep: 64:"' "$work/parens100.json" | wc -l)
+expect_eq "run --json keeps every message (said $said times)" "$([ "$said" -gt 1 ] && echo yes)" yes
 
 # Endless binary input is refused at its first NUL byte, as it arrives, not
 # read until memory runs out. Outside a sanitizer build (whose shadow memory
