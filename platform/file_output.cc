@@ -48,6 +48,34 @@ void RemoveTemporaryAndEnd(int signal) {
   errno = savedErrno;
 }
 
+constexpr int MaxLinkHops = 40;  // as the system's own limit (ELOOP)
+
+// Where a missing file at path is to be made: path itself, or, when path is
+// a symbolic link to a file that does not exist yet, the file the chain of
+// links ends at, so that the link stays a link. False with errno set when
+// the chain loops.
+bool LinkTarget(const std::string& path, std::string* target) {
+  std::string at = path;
+  for (int hop = 0; hop < MaxLinkHops; ++hop) {
+    struct stat info;
+    if (lstat(at.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+      *target = at;
+      return true;
+    }
+    char link[PATH_MAX];
+    ssize_t n = readlink(at.c_str(), link, sizeof link - 1);
+    if (n < 0) return false;
+    link[n] = '\0';
+    size_t slash = at.rfind('/');
+    if (link[0] == '/' || slash == std::string::npos)
+      at = link;
+    else
+      at = at.substr(0, slash + 1) + link;
+  }
+  errno = ELOOP;
+  return false;
+}
+
 void KeepOwner(int fd, const struct stat& replaced) {
   if (fchown(fd, replaced.st_uid, replaced.st_gid) == 0) return;
   if (fchown(fd, static_cast<uid_t>(-1), replaced.st_gid) == 0) return;
@@ -105,6 +133,8 @@ bool ReplaceFileAtomically(const std::string& path, std::string_view contents,
     mode = info.st_mode & 07777;
     replaced = info;
   } else if (errno != ENOENT || !options.createMissing) {
+    return fail(errno);
+  } else if (!LinkTarget(path, &target)) {
     return fail(errno);
   }
   std::string temporary = target + ".ornix." + std::to_string(getpid()) + "." +

@@ -48,9 +48,9 @@ void RemoveTemporaryFileOnSignals();
 // mode of the file it replaces (and its owner and group as far as this user
 // may), flushed to the disk, then renamed over it. The file is replaced, not
 // rewritten: other hard links to it keep the old contents. A symbolic link
-// is followed: its target is replaced and the link stays. On failure the
-// file is untouched, no temporary file is left, and *cause holds the
-// system's message.
+// is followed: its target is replaced (or made, when missing and asked for)
+// and the link stays. On failure the file is untouched, no temporary file
+// is left, and *cause holds the system's message.
 bool ReplaceFileAtomically(const std::string& path, std::string_view contents,
                            const ReplaceOptions& options, std::string* cause);
 

@@ -433,4 +433,14 @@ expect_same_file "configuration directory impossible: defaults" "$work/nodir.out
 expect_eq "configuration directory impossible: one line of message at most" \
   "$(wc -l < "$work/err" | awk '{ print ($1 <= 1) }')" 1
 
+# A profile linked from elsewhere (dotfiles kept in a repository): read and
+# completed through the link, which stays.
+mkdir -p "$work/dots" "$work/linked-config"
+printf '[ORNIX_INDENTER]\nIndentLevel=3\n' > "$work/dots/ornix.INI"
+ln -s ../dots/ornix.INI "$work/linked-config/ornix.INI"
+XDG_CONFIG_HOME="$work/linked-config" run commands > /dev/null
+expect_eq "linked profile: still a link" "$(stat -c %F "$work/linked-config/ornix.INI")" "symbolic link"
+expect_eq "linked profile: completed through it" "$(grep -c = "$work/dots/ornix.INI")" 10
+expect_eq "linked profile: its value kept" "$(grep IndentLevel "$work/dots/ornix.INI")" IndentLevel=3
+
 finish

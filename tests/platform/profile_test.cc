@@ -1,6 +1,9 @@
 #include "platform/profile.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -103,6 +106,34 @@ TEST(WritePrivateProfileString, FailureIsRecordedAndOldFileStays) {
   EXPECT_FALSE(WritePrivateProfileString("S", "K", "1", file));
   EXPECT_NE(LastProfileWriteError().find("cannot write profile '" + file + "'"), std::string::npos);
   EXPECT_EQ(ReadFileText(dir.File("plain")), "not a directory");
+}
+
+// Dotfiles kept in a repository are linked into place: a write goes through
+// the link to its target, which it makes when missing, and the link stays.
+TEST(WritePrivateProfileString, WritesThroughALinkToItsTarget) {
+  struct Case {
+    const char* name;
+    const char* target;  // what the link's target holds; nullptr: missing
+    const char* written;
+  };
+  const Case cases[] = {
+      {"target there", "[S]\nK=1\n", "[S]\nK=2\n"},
+      {"target missing", nullptr, "[S]\nK=2\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    ASSERT_EQ(mkdir(dir.File("dots").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(dir.File("config").c_str(), 0755), 0);
+    if (c.target) WriteFileText(dir.File("dots/p.INI"), c.target);
+    ASSERT_EQ(symlink("../dots/p.INI", dir.File("config/p.INI").c_str()), 0);
+    ASSERT_TRUE(WritePrivateProfileString("S", "K", "2", dir.File("config/p.INI")))
+        << LastProfileWriteError();
+    struct stat link;
+    ASSERT_EQ(lstat(dir.File("config/p.INI").c_str(), &link), 0);
+    EXPECT_TRUE(S_ISLNK(link.st_mode));
+    EXPECT_EQ(ReadFileText(dir.File("dots/p.INI")), c.written);
+  }
 }
 
 TEST(ProfileDirectory, FollowsXdgConfigHomeThenHome) {
