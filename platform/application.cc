@@ -1,7 +1,11 @@
 #include "platform/application.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <string_view>
 
+#include "platform/file_output.h"
 #include "platform/profile.h"
 
 namespace ornix::platform {
@@ -25,11 +29,22 @@ int Application::ExitInstance() {
   return 0;
 }
 
+void Application::NoticeProfileType() {
+  if (profileTypeNoticed_) return;
+  struct stat info;
+  if (stat(profilePath_.c_str(), &info) != 0 || S_ISREG(info.st_mode)) return;
+  profileTypeNoticed_ = true;
+  WriteAll(STDERR_FILENO, "ornix: profile '" + profilePath_ +
+                              "' is not a regular file: the defaults apply, it is not written\n");
+}
+
 int Application::GetProfileInt(const char* section, const char* key, int defaultValue) {
+  NoticeProfileType();
   return GetPrivateProfileInt(section, key, defaultValue, profilePath_);
 }
 
 bool Application::WriteProfileInt(const char* section, const char* key, int value) {
+  NoticeProfileType();
   std::string text = std::to_string(value);
   return WritePrivateProfileString(section, key, text.c_str(), profilePath_);
 }

@@ -17,7 +17,9 @@ class Application {
   virtual bool InitInstance();
   virtual int ExitInstance();
 
-  // Integer profile access on ProfilePath(), section and key as given.
+  // Integer profile access on ProfilePath(), section and key as given. A
+  // profile that is not a regular file (a FIFO, a folder) is read as none
+  // and not written, and the first access says so on standard error.
   int GetProfileInt(const char* section, const char* key, int defaultValue);
   bool WriteProfileInt(const char* section, const char* key, int value);
 
@@ -35,8 +37,12 @@ class Application {
   bool RunLibraryEntry(const std::string& moduleFile);
 
  private:
+  // Says once that the profile is not a regular file, when it is not.
+  void NoticeProfileType();
+
   std::string appName_;
   std::string profilePath_;
+  bool profileTypeNoticed_ = false;
   uint32_t dialogBackground_ = 0xFFFFFF;
   uint32_t dialogText_ = 0x000000;
 };

@@ -9,8 +9,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string_view>
 #include <vector>
 
@@ -21,6 +19,7 @@ namespace {
 
 constexpr int ProfileIntMin = INT16_MIN;
 constexpr int ProfileIntMax = INT16_MAX;
+constexpr size_t ReadChunk = 1 << 12;
 
 // Function-local: start-up writes the profile while the module's static
 // objects are still being constructed.
@@ -88,13 +87,41 @@ bool KeyOf(std::string_view line, std::string_view* key, std::string_view* value
   return true;
 }
 
-bool ReadFile(const std::string& fileName, std::string* contents) {
-  std::ifstream in(fileName, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  *contents = buffer.str();
-  return true;
+enum class ProfileFile { Missing, Regular, NotRegular, Unreadable };
+
+// Reads the profile whole. Only a regular file is read (a symbolic link is
+// followed): the type is checked on the opened file, and the open does not
+// wait, so a FIFO put in its place can never hang a start.
+ProfileFile ReadProfile(const std::string& fileName, std::string* contents, int* error) {
+  contents->clear();
+  int fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    *error = errno;
+    if (errno == ENOENT) return ProfileFile::Missing;
+    struct stat info;
+    if (errno != EACCES && stat(fileName.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+      return ProfileFile::NotRegular;
+    return ProfileFile::Unreadable;
+  }
+  struct stat info;
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(fd);
+    return ProfileFile::NotRegular;
+  }
+  char chunk[ReadChunk];
+  for (;;) {
+    ssize_t n = read(fd, chunk, sizeof chunk);
+    if (n == 0) break;
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      *error = errno;
+      close(fd);
+      return ProfileFile::Unreadable;
+    }
+    contents->append(chunk, static_cast<size_t>(n));
+  }
+  close(fd);
+  return ProfileFile::Regular;
 }
 
 // Where a key's line lies, or where a missing key or section would go.
@@ -174,7 +201,8 @@ bool ReplaceFile(const std::string& fileName, const std::string& contents, std::
 int GetPrivateProfileInt(const char* section, const char* key, int defaultValue,
                          const std::string& fileName) {
   std::string file;
-  if (!ReadFile(fileName, &file)) return defaultValue;
+  int error = 0;
+  if (ReadProfile(fileName, &file, &error) != ProfileFile::Regular) return defaultValue;
   KeyPlace place = FindKey(file, section, key);
   if (!place.keyFound) return defaultValue;
   std::string_view value = place.value;
@@ -196,7 +224,16 @@ int GetPrivateProfileInt(const char* section, const char* key, int defaultValue,
 bool WritePrivateProfileString(const char* section, const char* key, const char* value,
                                const std::string& fileName) {
   std::string file;
-  ReadFile(fileName, &file);  // a missing file is written anew
+  int error = 0;
+  ProfileFile found = ReadProfile(fileName, &file, &error);
+  // Only a missing file is written anew: one that cannot be read would be
+  // lost, and one that is not a file is not the profile's to replace.
+  if (found == ProfileFile::NotRegular) error = 0;
+  if (found == ProfileFile::NotRegular || found == ProfileFile::Unreadable) {
+    LastWriteError() = "cannot write profile '" + fileName +
+                       "': " + (error != 0 ? std::strerror(error) : "not a regular file");
+    return false;
+  }
   KeyPlace place = FindKey(file, section, key);
   std::string updated;
   if (place.keyFound) {
@@ -213,9 +250,9 @@ bool WritePrivateProfileString(const char* section, const char* key, const char*
     if (!updated.empty() && updated.back() != '\n') updated += '\n';
     updated += std::string("[") + section + "]\n" + key + "=" + value + "\n";
   }
-  std::string error;
-  if (!ReplaceFile(fileName, updated, &error)) {
-    LastWriteError() = "cannot write profile '" + fileName + "': " + error;
+  std::string cause;
+  if (!ReplaceFile(fileName, updated, &cause)) {
+    LastWriteError() = "cannot write profile '" + fileName + "': " + cause;
     return false;
   }
   return true;

@@ -8,14 +8,16 @@ namespace ornix::platform {
 
 // The key's leading integer (optional blanks, an optional minus sign, decimal
 // digits), clamped to the 16-bit range; defaultValue when the file, section
-// or key is missing or the value holds no digits.
+// or key is missing or the value holds no digits. A file that is not a
+// regular one (a FIFO, a folder) counts as missing and is never waited on.
 int GetPrivateProfileInt(const char* section, const char* key, int defaultValue,
                          const std::string& fileName);
 
 // Replaces the key's line in place, appends a missing key at the end of its
 // section and a missing section at the end of the file. The file is replaced
-// atomically. Returns false on failure and records the failure's message for
-// LastProfileWriteError.
+// atomically. A missing file is made; one that cannot be read, or is not a
+// regular file, is left alone. Returns false on failure and records the
+// failure's message for LastProfileWriteError.
 bool WritePrivateProfileString(const char* section, const char* key, const char* value,
                                const std::string& fileName);
 

@@ -433,6 +433,21 @@ expect_same_file "configuration directory impossible: defaults" "$work/nodir.out
 expect_eq "configuration directory impossible: one line of message at most" \
   "$(wc -l < "$work/err" | awk '{ print ($1 <= 1) }')" 1
 
+# A FIFO, or a folder, in the profile's place: never opened to wait for a
+# writer, read as no profile, not written, and said once. (A run that hangs
+# ends at the time limit and fails.)
+for kind in fifo folder; do
+  mkdir "$work/$kind-config"
+  if [ "$kind" = fifo ]; then mkfifo "$work/$kind-config/ornix.INI"; else mkdir "$work/$kind-config/ornix.INI"; fi
+  XDG_CONFIG_HOME="$work/$kind-config" timeout 20 "$ornix" indent "$sample" > "$work/$kind.out" 2> "$work/err"
+  expect_status "$kind profile" $? 0
+  expect_same_file "$kind profile: defaults" "$work/$kind.out" <(XDG_CONFIG_HOME="$work/defaults" run indent "$sample")
+  expect_eq "$kind profile: said once" "$(cat "$work/err")" \
+    "ornix: profile '$work/$kind-config/ornix.INI' is not a regular file: the defaults apply, it is not written"
+  expect_eq "$kind profile: left as it was" "$(stat -c %F "$work/$kind-config/ornix.INI")" \
+    "$([ "$kind" = fifo ] && echo fifo || echo directory)"
+done
+
 # A profile linked from elsewhere (dotfiles kept in a repository): read and
 # completed through the link, which stays.
 mkdir -p "$work/dots" "$work/linked-config"

@@ -108,6 +108,26 @@ TEST(WritePrivateProfileString, FailureIsRecordedAndOldFileStays) {
   EXPECT_EQ(ReadFileText(dir.File("plain")), "not a directory");
 }
 
+struct stat StatOf(const std::string& path) {
+  struct stat info {};
+  EXPECT_EQ(stat(path.c_str(), &info), 0) << path;
+  return info;
+}
+
+// A folder in the profile's place: read as missing and never written. (A
+// FIFO, which would hang a reader, is tested end to end, under a time
+// limit.)
+TEST(PrivateProfile, AFolderInItsPlaceIsReadAsMissingAndNotWritten) {
+  TempDir dir;
+  std::string file = dir.File("p.INI");
+  ASSERT_EQ(mkdir(file.c_str(), 0755), 0);
+  ClearProfileWriteError();
+  EXPECT_EQ(GetPrivateProfileInt("S", "K", 5, file), 5);
+  EXPECT_FALSE(WritePrivateProfileString("S", "K", "1", file));
+  EXPECT_EQ(LastProfileWriteError(), "cannot write profile '" + file + "': not a regular file");
+  EXPECT_TRUE(S_ISDIR(StatOf(file).st_mode));
+}
+
 // Dotfiles kept in a repository are linked into place: a write goes through
 // the link to its target, which it makes when missing, and the link stays.
 TEST(WritePrivateProfileString, WritesThroughALinkToItsTarget) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <string>
@@ -88,6 +91,21 @@ TEST_F(StartUp, UnwritableProfileDirectoryStillStartsWithDefaults) {
   EXPECT_TRUE(Start());
   EXPECT_EQ(indentSettings.TabSize, 8);
   EXPECT_EQ(ReadFileText(dir_.File("file")), "x");
+}
+
+// A folder in the profile's place: the defaults, nothing written, and one
+// line that says so.
+TEST_F(StartUp, AProfileThatIsNotAFileGivesTheDefaultsAndIsSaidOnce) {
+  ASSERT_EQ(mkdir(dir_.File("ornix.INI").c_str(), 0755), 0);
+  ::testing::internal::CaptureStderr();
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "ornix: profile '" + dir_.File("ornix.INI") +
+                "' is not a regular file: the defaults apply, it is not written\n");
+  EXPECT_EQ(indentSettings.TabSize, 8);
+  struct stat info;
+  ASSERT_EQ(stat(dir_.File("ornix.INI").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISDIR(info.st_mode));
 }
 
 using Registration = testing::HostFixture;
