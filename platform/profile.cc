@@ -250,6 +250,9 @@ bool WritePrivateProfileString(const char* section, const char* key, const char*
     if (!updated.empty() && updated.back() != '\n') updated += '\n';
     updated += std::string("[") + section + "]\n" + key + "=" + value + "\n";
   }
+  // A start over a complete profile finds nothing to change: the file is
+  // not touched, not even its time.
+  if (found == ProfileFile::Regular && updated == file) return true;
   std::string cause;
   if (!ReplaceFile(fileName, updated, &cause)) {
     LastWriteError() = "cannot write profile '" + fileName + "': " + cause;

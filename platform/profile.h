@@ -15,9 +15,10 @@ int GetPrivateProfileInt(const char* section, const char* key, int defaultValue,
 
 // Replaces the key's line in place, appends a missing key at the end of its
 // section and a missing section at the end of the file. The file is replaced
-// atomically. A missing file is made; one that cannot be read, or is not a
-// regular file, is left alone. Returns false on failure and records the
-// failure's message for LastProfileWriteError.
+// atomically, and only when its bytes change. A missing file is made; one
+// that cannot be read, or is not a regular file, is left alone. Returns
+// false on failure and records the failure's message for
+// LastProfileWriteError.
 bool WritePrivateProfileString(const char* section, const char* key, const char* value,
                                const std::string& fileName);
 

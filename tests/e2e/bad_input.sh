@@ -449,7 +449,8 @@ for kind in fifo folder; do
 done
 
 # A profile linked from elsewhere (dotfiles kept in a repository): read and
-# completed through the link, which stays.
+# completed through the link, which stays; a start that finds it complete
+# leaves it alone.
 mkdir -p "$work/dots" "$work/linked-config"
 printf '[ORNIX_INDENTER]\nIndentLevel=3\n' > "$work/dots/ornix.INI"
 ln -s ../dots/ornix.INI "$work/linked-config/ornix.INI"
@@ -457,5 +458,9 @@ XDG_CONFIG_HOME="$work/linked-config" run commands > /dev/null
 expect_eq "linked profile: still a link" "$(stat -c %F "$work/linked-config/ornix.INI")" "symbolic link"
 expect_eq "linked profile: completed through it" "$(grep -c = "$work/dots/ornix.INI")" 10
 expect_eq "linked profile: its value kept" "$(grep IndentLevel "$work/dots/ornix.INI")" IndentLevel=3
+touch -d @1000000000 "$work/dots/ornix.INI"
+XDG_CONFIG_HOME="$work/linked-config" run commands > /dev/null
+expect_eq "linked profile: a start over a complete one leaves it alone" \
+  "$(stat -c %Y "$work/dots/ornix.INI")" 1000000000
 
 finish

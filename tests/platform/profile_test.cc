@@ -114,6 +114,27 @@ struct stat StatOf(const std::string& path) {
   return info;
 }
 
+// So that a rewrite, however quick, shows in the time.
+void MakeOld(const std::string& path) {
+  timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+TEST(WritePrivateProfileString, AWriteThatChangesNoByteLeavesTheFileAlone) {
+  TempDir dir;
+  std::string file = dir.File("p.INI");
+  WriteFileText(file, "[S]\nK=1\n");
+  MakeOld(file);
+  struct stat before = StatOf(file);
+  ASSERT_TRUE(WritePrivateProfileString("S", "K", "1", file));
+  struct stat after = StatOf(file);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+  EXPECT_EQ(ReadFileText(file), "[S]\nK=1\n");
+  ASSERT_TRUE(WritePrivateProfileString("S", "K", "2", file));
+  EXPECT_EQ(ReadFileText(file), "[S]\nK=2\n");
+}
+
 // A folder in the profile's place: read as missing and never written. (A
 // FIFO, which would hang a reader, is tested end to end, under a time
 // limit.)

@@ -93,6 +93,25 @@ TEST_F(StartUp, UnwritableProfileDirectoryStillStartsWithDefaults) {
   EXPECT_EQ(ReadFileText(dir_.File("file")), "x");
 }
 
+// So that a rewrite, however quick, shows in the time.
+void MakeOld(const std::string& path) {
+  timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+TEST_F(StartUp, AStartOverACompleteProfileTouchesNothing) {
+  WriteFileText(dir_.File("ornix.INI"), DefaultProfile);
+  MakeOld(dir_.File("ornix.INI"));
+  struct stat before, after;
+  ASSERT_EQ(stat(dir_.File("ornix.INI").c_str(), &before), 0);
+  ASSERT_TRUE(Start());
+  ASSERT_EQ(stat(dir_.File("ornix.INI").c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+  EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+  EXPECT_EQ(Profile(), DefaultProfile);
+}
+
 // A folder in the profile's place: the defaults, nothing written, and one
 // line that says so.
 TEST_F(StartUp, AProfileThatIsNotAFileGivesTheDefaultsAndIsSaidOnce) {
