@@ -1,6 +1,7 @@
 #include "platform/profile.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string_view>
 #include <vector>
 
@@ -20,6 +22,7 @@ namespace {
 constexpr int ProfileIntMin = INT16_MIN;
 constexpr int ProfileIntMax = INT16_MAX;
 constexpr size_t ReadChunk = 1 << 12;
+constexpr const char* LockSuffix = ".lock";
 
 // Function-local: start-up writes the profile while the module's static
 // objects are still being constructed.
@@ -196,7 +199,49 @@ bool ReplaceFile(const std::string& fileName, const std::string& contents, std::
   return ReplaceFileAtomically(fileName, contents, {.createMissing = true}, error);
 }
 
+// The profile locks this process holds: lock file name -> its descriptor
+// and how many ProfileLocks share it.
+struct HeldLock {
+  int fd;
+  int depth;
+};
+std::map<std::string, HeldLock>& HeldLocks() {
+  static std::map<std::string, HeldLock> held;
+  return held;
+}
+
 }  // namespace
+
+ProfileLock::ProfileLock(const std::string& fileName) : lockName_(fileName + LockSuffix) {
+  auto held = HeldLocks().find(lockName_);
+  if (held != HeldLocks().end()) {
+    ++held->second.depth;
+    return;
+  }
+  // The lock file is made where the profile will be; without it (a folder
+  // that cannot be made or written) the profile's write fails as well, and
+  // nothing is locked.
+  std::string ignored;
+  if (!MakeDirectories(DirectoryOf(fileName), &ignored)) return;
+  int fd = open(lockName_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
+  if (fd < 0) return;
+  struct stat info;
+  bool locked = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  while (locked && flock(fd, LOCK_EX) != 0)
+    if (errno != EINTR) locked = false;
+  if (!locked) {
+    close(fd);
+    return;
+  }
+  HeldLocks()[lockName_] = {fd, 1};
+}
+
+ProfileLock::~ProfileLock() {
+  auto held = HeldLocks().find(lockName_);
+  if (held == HeldLocks().end() || --held->second.depth > 0) return;
+  close(held->second.fd);  // and with it the lock
+  HeldLocks().erase(held);
+}
 
 int GetPrivateProfileInt(const char* section, const char* key, int defaultValue,
                          const std::string& fileName) {

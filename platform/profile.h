@@ -22,6 +22,24 @@ int GetPrivateProfileInt(const char* section, const char* key, int defaultValue,
 bool WritePrivateProfileString(const char* section, const char* key, const char* value,
                                const std::string& fileName);
 
+// Holds the advisory lock of the profile file fileName from construction to
+// destruction, so that what one process reads and writes back is not
+// interleaved with another's. The lock is on a file beside the profile,
+// fileName + ".lock", made when missing and left in place: every write
+// replaces the profile itself. A process holds one lock a profile: nested
+// ProfileLocks share the outermost. When the lock file cannot be made,
+// nothing is locked (the profile cannot be written there either).
+class ProfileLock {
+ public:
+  explicit ProfileLock(const std::string& fileName);
+  ~ProfileLock();
+  ProfileLock(const ProfileLock&) = delete;
+  ProfileLock& operator=(const ProfileLock&) = delete;
+
+ private:
+  std::string lockName_;
+};
+
 // The message of the last failed profile write, empty when none failed.
 const std::string& LastProfileWriteError();
 void ClearProfileWriteError();

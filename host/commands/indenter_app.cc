@@ -1,6 +1,7 @@
 #include "host/commands/indenter_app.h"
 
 #include "config/profile/profile_access.h"
+#include "platform/profile.h"
 
 namespace ornix {
 namespace {
@@ -13,6 +14,9 @@ IndenterApp::IndenterApp() : platform::Application(IndenterAppName) {}
 
 bool IndenterApp::InitInstance() {
   SetDialogBkColor(LightGrey, Black);
+  // Read and written back under one lock: a save made meanwhile by another
+  // process cannot fall between them and be undone.
+  platform::ProfileLock lock(ProfilePath());
   LoadSettings(*this);
   SaveSettings();  // every key reaches the profile at once
   return true;
@@ -23,6 +27,7 @@ int IndenterApp::ExitInstance() {
 }
 
 int16_t IndenterApp::SaveSettings() {
+  platform::ProfileLock lock(ProfilePath());
   WriteSettings(*this);
   return 1;
 }

@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -175,6 +177,31 @@ TEST(WritePrivateProfileString, WritesThroughALinkToItsTarget) {
     EXPECT_TRUE(S_ISLNK(link.st_mode));
     EXPECT_EQ(ReadFileText(dir.File("dots/p.INI")), c.written);
   }
+}
+
+// The lock is on the file beside the profile; another process cannot take
+// it while this one holds it, through nested locks, and can once it is let go.
+TEST(ProfileLock, KeepsOtherProcessesOutUntilTheOutermostGoes) {
+  TempDir dir;
+  std::string file = dir.File("p.INI");
+  auto othersCanLock = [&] {
+    pid_t child = fork();
+    if (child == 0) {
+      int fd = open((file + ".lock").c_str(), O_RDWR);
+      _exit(fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  };
+  {
+    ProfileLock outer(file);
+    EXPECT_FALSE(othersCanLock());
+    { ProfileLock inner(file); }
+    EXPECT_FALSE(othersCanLock());
+  }
+  EXPECT_TRUE(othersCanLock());
+  EXPECT_FALSE(std::filesystem::exists(file));  // the profile itself is not made
 }
 
 TEST(ProfileDirectory, FollowsXdgConfigHomeThenHome) {

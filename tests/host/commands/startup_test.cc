@@ -2,10 +2,13 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -125,6 +128,103 @@ TEST_F(StartUp, AProfileThatIsNotAFileGivesTheDefaultsAndIsSaidOnce) {
   struct stat info;
   ASSERT_EQ(stat(dir_.File("ornix.INI").c_str(), &info), 0);
   EXPECT_TRUE(S_ISDIR(info.st_mode));
+}
+
+// A byte over a pipe, each way, to order steps of other processes.
+void Tell(int fd) {
+  char byte = 1;
+  ASSERT_EQ(write(fd, &byte, 1), 1);
+}
+bool Heard(int fd) {
+  char byte;
+  return read(fd, &byte, 1) == 1;
+}
+struct Pipe {
+  Pipe() { EXPECT_EQ(pipe(fds), 0); }
+  int fds[2];
+};
+
+// A start that stops between reading the profile and writing it back, the
+// place where another process's save could fall, until it is let go.
+class StartThatStops : public IndenterApp {
+ public:
+  StartThatStops(int tellFd, int goFd) : tellFd_(tellFd), goFd_(goFd) {}
+  int16_t SaveSettings() override {
+    Tell(tellFd_);
+    Heard(goFd_);
+    return IndenterApp::SaveSettings();
+  }
+
+ private:
+  int tellFd_, goFd_;
+};
+
+// Whether pid waits for a lock another process holds.
+bool WaitsForALock(pid_t pid) {
+  std::ifstream locks("/proc/locks");
+  std::string line;
+  while (std::getline(locks, line))
+    if (line.find(" -> ") != std::string::npos &&
+        line.find(" " + std::to_string(pid) + " ") != std::string::npos)
+      return true;
+  return false;
+}
+
+// The dialog's save in one process, while another process is starting, and
+// has read the profile but not yet written it back. The save must win: the
+// start wrote the values it read before the save, over it.
+TEST_F(StartUp, ASaveMadeWhileAnotherProcessStartsIsNotUndone) {
+  Pipe saverStarted, saveNow, startRead, startGo;
+  pid_t saver = fork();
+  if (saver == 0) {  // started long ago; now the user confirms the dialog
+    IndenterApp app;
+    app.RunLibraryEntry("/opt/lib/ornix.so");
+    Tell(saverStarted.fds[1]);
+    Heard(saveNow.fds[0]);
+    indentSettings.IndentLevel = 7;
+    app.SaveSettings();
+    _exit(0);
+  }
+  ASSERT_TRUE(Heard(saverStarted.fds[0]));
+  pid_t starter = fork();
+  if (starter == 0) {
+    StartThatStops app(startRead.fds[1], startGo.fds[0]);
+    app.RunLibraryEntry("/opt/lib/ornix.so");
+    _exit(0);
+  }
+  ASSERT_TRUE(Heard(startRead.fds[0]));
+  Tell(saveNow.fds[1]);
+  // The save either is done (nothing keeps it out) or waits for the start's
+  // lock; only then does the start go on.
+  int status = 0;
+  pid_t ended = 0;
+  while ((ended = waitpid(saver, &status, WNOHANG)) == 0 && !WaitsForALock(saver)) sched_yield();
+  Tell(startGo.fds[1]);
+  if (ended == 0) waitpid(saver, &status, 0);
+  waitpid(starter, nullptr, 0);
+  EXPECT_NE(Profile().find("\nIndentLevel=7\n"), std::string::npos) << Profile();
+}
+
+// Thirty starts at once, and a save among them: the save stays.
+TEST_F(StartUp, ManyStartsAndASaveNeverRevertTheSave) {
+  constexpr int Starts = 30;
+  ASSERT_TRUE(Start());
+  std::vector<pid_t> children;
+  for (int i = 0; i < Starts; ++i) {
+    pid_t child = fork();
+    if (child == 0) {
+      IndenterApp app;
+      app.RunLibraryEntry("/opt/lib/ornix.so");
+      _exit(0);
+    }
+    children.push_back(child);
+    if (i == Starts / 2) {
+      indentSettings.LabelOffset = -6;
+      app_.SaveSettings();
+    }
+  }
+  for (pid_t child : children) waitpid(child, nullptr, 0);
+  EXPECT_NE(Profile().find("\nLabelOffset=-6\n"), std::string::npos) << Profile();
 }
 
 using Registration = testing::HostFixture;
