@@ -82,6 +82,7 @@ output_cases=(
   "run|run $work/out1.c goto:0"
   "run --json|run --json $work/out1.c goto:0"
   "commands|commands"
+  "settings|settings"
 )
 for row in "${output_cases[@]}"; do
   name=${row%%|*}
