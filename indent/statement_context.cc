@@ -72,8 +72,14 @@ int16_t FindMatchingDo(BufferOffset limit, WalkMemo* walks) {
       if (outcome == Outcome::Undecided && HostGetChar() == ';' && CharBeforeCursor() == '}')
         outcome = Outcome::Failed;
       if (outcome == Outcome::Undecided && HostGetChar() == ';') {
+        // The nested search must begin before this one did. A forward move
+        // can run past this search's own "while" (as in '"(//)', where a
+        // "//" inside a string is a comment forward and not backward), the
+        // two moves back then land on it, and starting over there would
+        // never end.
         if (first && CharBeforeCursor() == ')' && ScanCexp(Backward) && ScanCexp(Backward) &&
-            LookingAt(Forward, WhileKeyword) && FindMatchingDo(limit)) {
+            HostGetPosition() < origin && LookingAt(Forward, WhileKeyword) &&
+            FindMatchingDo(limit)) {
           // A whole 'do ... while (y);' stood here; go on before its "do".
           continue;
         }

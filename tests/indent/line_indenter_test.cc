@@ -178,6 +178,7 @@ TEST_F(IndentLineTest, EndsOnAnyText) {
       "case\n:\ndefault:\n  ::\n} else\n}else {",
       "f(a,\n  b[\n    {c,\n  )\n]\n}",
       "/*/ x */\n//\n  /*\n*/ */\n  \"\\\n\"",
+      "f(){\"(//)\n\nwhile(\n})\");",
   };
   for (const char* text : texts) {
     SCOPED_TRACE(text);

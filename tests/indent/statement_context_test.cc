@@ -68,6 +68,11 @@ TEST_F(StatementContextTest, FindMatchingDoDecidesWhetherAWhileClosesADo) {
       {"an expression that cannot be passed forward again", "f()\n{\n    {\"\n@while (x);",
        "f()\n{\n    {\"\n@while (x);", 0},
       {"unbalanced braces above", "}\n}\n@while (x);", "}\n}\n@while (x);", 0},
+      // Forward, the "//" in the string opens a comment and the scan runs
+      // on past this "while" to the ";"; the two moves back from there land
+      // on this same "while", which must not be searched from again.
+      {"a scan that runs past its own while", "f(){\"(//)\n\n@while(\n})\");",
+       "f(){\"(//)\n\n@while(\n})\");", 0},
   };
   for (const DoCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -161,6 +161,13 @@ TEST_F(IndentCommands, IndentFunction) {
   });
 }
 
+// The forward scan from the string's "(" takes the "//" for a comment and
+// runs on to the ";" below the "while"; looking for a "do" before a "while"
+// found from there used to start the same search over, without end.
+TEST_F(IndentCommands, IndentFunctionEndsWhenAScanRunsPastTheWhile) {
+  ExpectFunction("f(){\"(//)\n\nw@hile(\n})\");", "f(){\"(//)\n\n\twhile(\n\t      })\");");
+}
+
 TEST_F(IndentCommands, SyntaxErrorReachesTheHost) {
   Load("f()\n{\n    x;\n  else@ y;\n}");
   ORX_DOCNEWLINE();
@@ -180,6 +187,7 @@ TEST_F(IndentCommands, EndOnAnyText) {
       "f()\n{\n  s = \"open\n  t = 'a\n  y;",
       "int f(void)\n{\n    {\"\nwhile (x);\n}",
       "#define A \\\n  {\\\n  x \\\n#if\n  y",
+      "f(){\"(//)\n\nwhile(\n})\");",
   };
   const std::vector<std::pair<Command, char>> commands = {
       {ORX_DOCINDENT, '\t'}, {ORX_DOCNEWLINE, '\n'},  {ORX_COPEN, '{'},
