@@ -121,7 +121,10 @@ std::optional<ByteSet> LineStartBytes(std::string_view pattern) {
     if (c == '(' || c == '|' || c == '^' || c == ')') return std::nullopt;
     ByteSet item;
     if (!ReadByteItem(pattern, at, item)) return std::nullopt;
-    if (at < pattern.size() && pattern[at] == '*') return std::nullopt;  // may be absent
+    // A run of repeats repeats the item and the repeats before it ('a+*'
+    // is '(a+)*'): one star anywhere in the run lets the item be absent.
+    for (; at < pattern.size() && (pattern[at] == '*' || pattern[at] == '+'); ++at)
+      if (pattern[at] == '*') return std::nullopt;
     bytes |= item;
     // On to the next branch at the top level.
     int depth = 0;

@@ -90,6 +90,13 @@ TEST(HostSearch, FindsWhatTheDialectSays) {
        Backward | Regex, 2, 2},
       {"function start skips a label", "f()\nout:\n@", "^[{A-Za-z0-9$_]+[^A-Za-z0-9$_:]",
        Backward | Regex, 0, 2},
+      // A star anywhere after an item's plus lets the item be absent, so a
+      // line need not begin with it.
+      {"backward caret, plus then star", "x\n y@", "^ +*x", Backward | Regex, 0, 1},
+      {"backward caret, two pluses then star", "b\naa@", "^a++*b", Backward | Regex, 0, 1},
+      {"backward caret, star between pluses", "b\naa@", "^a+*+b", Backward | Regex, 0, 1},
+      {"backward caret, literal star repeated", "b\n*@", "^*+*b", Backward | Regex, 0, 1},
+      {"backward caret, pluses only", "b\naab@", "^a++b", Backward | Regex, 2, 3},
       // Literal text.
       {"literal specials", "@a.*b", ".*", Forward, 1, 2},
       {"literal forward none", "@abc", "abd", Forward, -1, 0},
@@ -341,6 +348,60 @@ TEST(HostSearch, OneByteItemsAgreeWithBruteForceMatcherOnLongTexts) {
     }
   }
   EXPECT_GT(compared, Rounds);
+}
+
+// A backward search for line-start branches passes over the lines whose
+// first byte no branch can begin with. Every branch here opens with "^"
+// and a one-byte item, often under a run of stars and pluses: the lines
+// passed over must be exactly those where no branch matches.
+TEST(HostSearch, LineStartBranchesAgreeWithBruteForceMatcherBackward) {
+  constexpr int Rounds = 5000;
+  constexpr size_t MaxTextLength = 24;
+  static constexpr const char* FirstItems[] = {"a", " ", "[ab]", "\\*", "*", ".", "[^a]"};
+  static constexpr const char* TailItems[] = {"a", "b", "x", " ", "[ax]", "."};
+  static constexpr std::string_view Repeats = "*+";
+  static constexpr std::string_view TextAlphabet = "ab x*\n\n";
+  std::mt19937 random(20261225);
+  // Runs of repeats make the brute-force matcher exponential: up to two
+  // after the first item, where they matter here, one after the others.
+  auto repeats = [&](size_t most) {
+    std::string out(random() % (most + 1), ' ');
+    for (char& c : out) c = Repeats[random() % Repeats.size()];
+    return out;
+  };
+  testing::SearchOracle oracle;
+  int compared = 0;
+  for (int round = 0; round < Rounds; ++round) {
+    std::string pattern;
+    const int branches = 1 + static_cast<int>(random() % 2);
+    for (int b = 0; b < branches; ++b) {
+      if (b > 0) pattern += '|';
+      pattern += '^';
+      pattern += FirstItems[random() % std::size(FirstItems)];
+      pattern += repeats(2);
+      for (int i = static_cast<int>(random() % 3); i > 0; --i) {
+        pattern += TailItems[random() % std::size(TailItems)];
+        pattern += repeats(1);
+      }
+    }
+    std::string text(random() % (MaxTextLength + 1), ' ');
+    for (char& c : text) c = TextAlphabet[random() % TextAlphabet.size()];
+    const size_t cursor = random() % (text.size() + 1);
+    Editor editor(text);
+    editor.SetCursor(static_cast<BufferOffset>(cursor));
+    int32_t record[4] = {Untouched};
+    const int16_t found = editor.Search(pattern.c_str(), Backward | Regex, record);
+    auto expected = oracle.Search(text, cursor, pattern, true, false);
+    ASSERT_FALSE(oracle.Exhausted()) << pattern;
+    SCOPED_TRACE(::testing::Message()
+                 << "pattern '" << pattern << "' text '" << text << "' cursor " << cursor);
+    ASSERT_EQ(found != 0, expected.has_value());
+    if (!expected) continue;
+    ++compared;
+    ASSERT_EQ(editor.Cursor(), static_cast<BufferOffset>(expected->start));
+    ASSERT_EQ(record[0], static_cast<int32_t>(expected->length));
+  }
+  EXPECT_GT(compared, Rounds / 4);
 }
 
 }  // namespace
