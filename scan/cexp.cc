@@ -92,11 +92,14 @@ int16_t ScanCexp(int16_t direction) {
   const BufferOffset origin = HostGetPosition();
   const int16_t d = direction == Forward ? Forward : Backward;
   if (d == Forward && !LineIsEmpty() && InSet(HostGetChar(), LeadingPunctuation)) HostCharRight(1);
+  const bool steppedOver = HostGetPosition() != origin;
   // With no code in the direction there is nothing to scan; carrying on would
-  // read the blank at the cursor as a word and report it without moving.
+  // read the blank at the cursor as a word and report it without moving. A
+  // separator stepped over is then all the scan passed: it ends just after
+  // it, short of the comments beyond, as in 'f(a); /* end */'.
   if (NoCodeFound(SkipWhitespaceAndComments(d), d, origin)) {
-    HostSetPosition(origin);
-    return 0;
+    HostSetPosition(steppedOver ? origin + 1 : origin);
+    return steppedOver ? 1 : 0;
   }
   const int16_t c = HostGetChar();
   if (!InSet(c, DelimiterPairs)) return ScanWord(d);

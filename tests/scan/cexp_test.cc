@@ -108,13 +108,24 @@ const CexpCase NoCode[] = {
     {"line break at the end", "x@\n", 1, 0, "x@\n"},
     {"end of the buffer", "x\n@", 1, 0, "x\n@"},
     {"comment to the end", "x @/* c */\n", 1, 0, "x @/* c */\n"},
-    {"punctuation then nothing", "f(x)@;\n", 1, 0, "f(x)@;\n"},
     {"blanks behind", "  @x", -1, 0, "  @x"},
     {"comment behind", "/* c */ @x", -1, 0, "/* c */ @x"},
     {"line comment behind", "//\n@x", -1, 0, "//\n@x"},
     {"empty buffer", "@", 1, 0, "@"},
 };
 INSTANTIATE_TEST_SUITE_P(NoCode, ScanCexpCases, ::testing::ValuesIn(NoCode), CaseName);
+
+// A separator with only blanks and comments after it: the scan steps over
+// the separator and stops there, short of any comment.
+const CexpCase LastSeparator[] = {
+    {"separator then a line break", "f(x)@;\n", 1, 1, "f(x);@\n"},
+    {"separator at the buffer end", "f(a)@;", 1, 1, "f(a);@"},
+    {"separator then a comment", "x@; /* end */", 1, 1, "x;@ /* end */"},
+    {"separator then a line comment and blank lines", "f(a@, // b\n\n", 1, 1, "f(a,@ // b\n\n"},
+    {"question mark then blanks", "a @?  ", 1, 1, "a ?@  "},
+};
+INSTANTIATE_TEST_SUITE_P(LastSeparator, ScanCexpCases, ::testing::ValuesIn(LastSeparator),
+                         CaseName);
 
 TEST_F(ScanCexpTest, RepeatedForwardScansEndAtTheBufferEnd) {
   Load("\n@int f (int a) { return g (a, \"}\"); } /* end */\n");

@@ -55,6 +55,9 @@ TEST_F(Navigation, ForwardCexpMovesOverOneCexpAndItsSeparators) {
        "\nx = \"a \\\"}\\\" b\";@ y"},
       {"failure stays", "f(a@)", "f(a@)"},
       {"nothing ahead stays", "x;\n@", "x;\n@"},
+      {"a comment ahead stays", "x@ /* end */", "x@ /* end */"},
+      {"the buffer's last semicolon", "f(a)@;", "f(a);@"},
+      {"a semicolon before a last comment", "x@; /* end */", "x;@ /* end */"},
   };
   for (const CommandCase& c : cases) Check(ORX_FORWARDCEXP, c);
 }
@@ -80,6 +83,8 @@ TEST_F(Navigation, KillCexpDeletesWhatForwardCexpMovesOver) {
       {"block over lines", "\nif (x) @{\n  y;\n}\nz", "\nif (x) @\nz"},
       {"failure changes nothing", "f(a@)", "f(a@)"},
       {"nothing ahead", "x@  \n", "x@  \n"},
+      {"the last semicolon, not the comment after it", "x@; /* end */", "x@ /* end */"},
+      {"the buffer's last semicolon", "f(a)@;", "f(a)@"},
   };
   for (const CommandCase& c : cases) Check(ORX_KILLCEXP, c);
 }
