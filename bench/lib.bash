@@ -19,3 +19,38 @@ need_kernel_source() {
   [ -f "$tarball" ] || bash "$bench_dir/../scripts/install-deps.sh" --with-kernel ||
     fail "cannot install linux-source-6.1"
 }
+
+# The two sets the speed benchmarks time: kernel/ (every .c and .h) and the
+# $largest_count largest .c files of the tree, found by size in the
+# tarball's listing. unpack_sets unpacks only those under $work, once per
+# work folder, and sets $src to the tree's root there.
+largest_count=20
+unpack_sets() {
+  src="$work/linux-source-6.1"
+  mkdir -p "$work"
+  [ -f "$work/unpacked" ] && return
+  echo "listing $tarball ..."
+  tar -tvJf "$tarball" | awk '$1 ~ /^-/ && $6 ~ /\.c$/ {print $3, $6}' |
+    sort -k1,1nr | head -n "$largest_count" | awk '{print $2}' > "$work/largest.list" ||
+    fail "cannot list $tarball"
+  echo "unpacking kernel/ and the $largest_count largest .c files ..."
+  { cat "$work/largest.list"; echo "linux-source-6.1/kernel"; } > "$work/wanted.list"
+  tar -xJf "$tarball" -C "$work" -T "$work/wanted.list" || fail "cannot unpack $tarball"
+  touch "$work/unpacked"
+}
+
+# Lists the files of set $1, one path relative to $src a line.
+set_files() {
+  case $1 in
+    kernel) (cd "$src" && find kernel -type f \( -name '*.c' -o -name '*.h' \) | sort) ;;
+    largest) sed 's|^linux-source-6.1/||' "$work/largest.list" ;;
+    *) fail "unknown set '$1' (kernel or largest)" ;;
+  esac
+}
+
+# Fresh copies of set $1's files under $2.
+copy_set() {
+  rm -rf "$2"
+  mkdir -p "$2"
+  (cd "$src" && set_files "$1" | xargs -d '\n' cp --parents -t "$2")
+}

@@ -17,7 +17,6 @@ work=${2:-${TMPDIR:-/tmp}/ornix-bench}
 sets=${BENCH_SETS:-kernel largest}
 run_vim=${BENCH_VIM:-1}
 vim_limit=${BENCH_VIM_LIMIT:-1200}
-largest_count=20
 bench_name=whole_file
 . "$(dirname "$0")/lib.bash"
 
@@ -27,36 +26,7 @@ if [ "$run_vim" = 1 ] && ! command -v vim > /dev/null; then
   fail "vim is not installed (BENCH_VIM=0 times ornix alone)"
 fi
 
-# Unpack only what the sets need: kernel/ and the largest .c files, found
-# by size in the tarball's listing. Done once per work folder.
-src="$work/linux-source-6.1"
-mkdir -p "$work"
-if [ ! -f "$work/unpacked" ]; then
-  echo "listing $tarball ..."
-  tar -tvJf "$tarball" | awk '$1 ~ /^-/ && $6 ~ /\.c$/ {print $3, $6}' |
-    sort -k1,1nr | head -n "$largest_count" | awk '{print $2}' > "$work/largest.list" ||
-    fail "cannot list $tarball"
-  echo "unpacking kernel/ and the $largest_count largest .c files ..."
-  { cat "$work/largest.list"; echo "linux-source-6.1/kernel"; } > "$work/wanted.list"
-  tar -xJf "$tarball" -C "$work" -T "$work/wanted.list" || fail "cannot unpack $tarball"
-  touch "$work/unpacked"
-fi
-
-# Lists the files of a set, one path relative to $src a line.
-set_files() {
-  case $1 in
-    kernel) (cd "$src" && find kernel -type f \( -name '*.c' -o -name '*.h' \) | sort) ;;
-    largest) sed 's|^linux-source-6.1/||' "$work/largest.list" ;;
-    *) fail "unknown set '$1' (kernel or largest)" ;;
-  esac
-}
-
-# Fresh copies of a set's files under $1.
-copy_set() {
-  rm -rf "$2"
-  mkdir -p "$2"
-  (cd "$src" && set_files "$1" | xargs -d '\n' cp --parents -t "$2")
-}
+unpack_sets
 
 now() { date +%s.%N; }
 rate() { awk -v n="$1" -v t="$2" 'BEGIN { printf "%.0f", (t > 0 ? n / t : 0) }'; }

@@ -16,7 +16,7 @@ packages=(
 command -v npm > /dev/null 2>&1 || packages+=(npm)
 
 if [ "${1:-}" = "--with-kernel" ]; then
-  packages+=(linux-source-6.1 xz-utils vim-nox valgrind astyle)
+  packages+=(linux-source-6.1 xz-utils vim-nox valgrind astyle indent gnuplot-nox)
 fi
 
 missing=()
