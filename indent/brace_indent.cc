@@ -9,6 +9,7 @@
 // tests/indent/brace_indent_test.cc.
 #include "indent/brace_indent.h"
 
+#include "buffer/pattern_matcher.h"
 #include "buffer/primitives.h"
 #include "config/settings.h"
 #include "indent/reindent_run.h"
@@ -21,8 +22,8 @@ namespace {
 
 constexpr const char* StatementEnders = ",;{}";
 // What may stand between a brace and the block's first statement.
-constexpr const char* BlockPrelude = "#|/\\*|case[ \t\n'(].*:|[a-zA-Z0-9_$]*:[^:]";
-constexpr const char* LeadingBrace = "[{}]";
+const PatternMatcher BlockPrelude("#|/\\*|case[ \t\n'(].*:|[a-zA-Z0-9_$]*:[^:]");
+const PatternMatcher LeadingBrace("[{}]");
 
 void ToFirstNonBlank(BufferOffset lineStart) {
   HostSetPosition(lineStart);
@@ -121,7 +122,7 @@ int32_t NewStatementIndent(BufferOffset lineStart, BufferOffset brace) {
   BufferOffset colonLineEnd = 0;
   for (;;) {
     SkipChars(Forward, " \t\n");
-    if (!LookingAt(Forward, BlockPrelude)) break;
+    if (!BlockPrelude.BeginsHere()) break;
     const int16_t c = HostGetChar();
     if (c == '#') {
       if (!HostLineDown(1)) break;
@@ -146,7 +147,7 @@ int32_t NewStatementIndent(BufferOffset lineStart, BufferOffset brace) {
   if (LookingAtCaseLabel()) {
     const int32_t column = CursorIndentColumn();
     ToFirstNonBlank(lineStart);
-    if (LookingAt(Forward, LeadingBrace))
+    if (LeadingBrace.BeginsHere())
       return column - (indentSettings.CaseOffset + indentSettings.BraceOffset);
     return column + indentSettings.IndentLevel;
   }

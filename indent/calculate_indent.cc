@@ -8,6 +8,7 @@
 // tests/indent/calculate_indent_test.cc.
 #include "indent/calculate_indent.h"
 
+#include "buffer/pattern_matcher.h"
 #include "buffer/primitives.h"
 #include "buffer/saved_position.h"
 #include "config/settings.h"
@@ -21,12 +22,12 @@
 namespace ornix {
 namespace {
 
-constexpr const char* LoneLineComment = "[ \t]*//";
+const PatternMatcher LoneLineComment("[ \t]*//");
 // The nearest line above whose first character is code.
 constexpr const char* CodeLineStart = "^[^ \f\t\n#]";
 // A function head: a word, then on the same line neither a double quote
 // nor "=" up to an open parenthesis (an initialised variable is no head).
-constexpr const char* FunctionHead = "[A-Za-z0-9$_]+[^\"\n=]*\\(";
+const PatternMatcher FunctionHead("[A-Za-z0-9$_]+[^\"\n=]*\\(");
 
 // The column of the "//" on the line above when that line holds nothing
 // else; -1 when it does not (or there is no line above). Leaves the cursor
@@ -35,7 +36,7 @@ int32_t LineCommentAbove(BufferOffset lineStart) {
   if (HostLineUp(1)) {
     HostLineEnd();
     HostLineStart();
-    if (LookingAt(Forward, LoneLineComment)) {
+    if (LoneLineComment.BeginsHere()) {
       SkipChars(Forward, LineBlanks);
       return CursorIndentColumn();
     }
@@ -60,7 +61,7 @@ int16_t TopLevelIndent(BufferOffset lineStart, BufferOffset functionStart, WalkM
   if (indentSettings.ArgdeclIndent <= 0) return 0;
   BackwardToNonComment(functionStart, walks);
   SearchRegex(Backward, CodeLineStart);
-  if (!LookingAt(Forward, FunctionHead)) return 0;
+  if (!FunctionHead.BeginsHere()) return 0;
   HostSetPosition(HostGetPosition() + LastMatch.length - 1);
   ScanCexp(Forward);
   SkipChars(Forward, " \t\f");

@@ -5,6 +5,7 @@
 // tests/indent/line_indenter_test.cc.
 #include "indent/line_indenter.h"
 
+#include "buffer/pattern_matcher.h"
 #include "buffer/primitives.h"
 #include "buffer/saved_position.h"
 #include "config/settings.h"
@@ -16,12 +17,12 @@
 namespace ornix {
 namespace {
 
-constexpr const char* PreprocessorLine = "[ \t]*#";
+const PatternMatcher PreprocessorLine("[ \t]*#");
 // A label; a double colon does not make one.
-constexpr const char* Label = "[A-Za-z0-9$_]+[ \t]*:[^:]";
-constexpr const char* ElseLine = "else[ \t\n]";
-constexpr const char* ClosedBlockElse = "}[ \t]*else";
-constexpr const char* WhileLine = "while[ \t\n(]";
+const PatternMatcher Label("[A-Za-z0-9$_]+[ \t]*:[^:]");
+const PatternMatcher ElseLine("else[ \t\n]");
+const PatternMatcher ClosedBlockElse("}[ \t]*else");
+const PatternMatcher WhileLine("while[ \t\n(]");
 
 int32_t ClampToLine(int32_t column) {
   return column < 0 ? 0 : column;
@@ -45,13 +46,13 @@ int32_t CorrectedColumn(int32_t computed, const IndentContext& context) {
           IndentationAt(innermostOpen) + indentSettings.CaseOffset + indentSettings.IndentLevel;
     return ClampToLine(column);
   }
-  if (LookingAt(Forward, Label)) return ClampToLine(computed + indentSettings.LabelOffset);
-  if (LookingAt(Forward, ElseLine)) {
+  if (Label.BeginsHere()) return ClampToLine(computed + indentSettings.LabelOffset);
+  if (ElseLine.BeginsHere()) {
     SavedPosition saved;
     FindMatchingIf(context.functionStart);
     return CurrentIndentation();
   }
-  if (LookingAt(Forward, ClosedBlockElse)) {
+  if (ClosedBlockElse.BeginsHere()) {
     // '} else' lines up with what precedes the block's "{".
     SavedPosition saved;
     HostCharRight(1);
@@ -59,7 +60,7 @@ int32_t CorrectedColumn(int32_t computed, const IndentContext& context) {
     ScanCexp(Backward);
     return CurrentIndentation();
   }
-  if (LookingAt(Forward, WhileLine)) {
+  if (WhileLine.BeginsHere()) {
     SavedPosition saved;
     if (FindMatchingDo(context.functionStart, BackwardWalksOf(context.run)))
       return CurrentIndentation();
@@ -107,7 +108,7 @@ int32_t IndentLine(IndentContext* context) {
   int32_t column;
   if (computed == InCommentIndent) {
     column = CommentIndentation();
-  } else if (LookingAt(Forward, PreprocessorLine)) {
+  } else if (PreprocessorLine.BeginsHere()) {
     column = 0;
   } else {
     SkipChars(Forward, LineBlanks);

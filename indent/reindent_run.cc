@@ -1,9 +1,15 @@
 #include "indent/reindent_run.h"
 
+#include "buffer/pattern_matcher.h"
 #include "buffer/primitives.h"
 #include "scan/function_start.h"
 
 namespace ornix {
+namespace {
+
+const PatternMatcher FunctionStart(FunctionStartPattern);
+
+}  // namespace
 
 void ReindentRun::BeginLine(BufferOffset lineStart) {
   line_ = lineStart;
@@ -19,7 +25,7 @@ void ReindentRun::EndLine(BufferOffset lineStart) {
   // above it, and takes it when the pattern matches at its start; the
   // lines above it no longer change.
   HostSetPosition(lineStart);
-  if (LookingAt(Forward, FunctionStartPattern)) functionStart_ = lineStart;
+  if (FunctionStart.BeginsHere()) functionStart_ = lineStart;
 }
 
 bool ReindentRun::FunctionStartFor(BufferOffset lineStart, BufferOffset* functionStart) const {

@@ -9,6 +9,7 @@
 #include "indent/statement_context.h"
 
 #include "buffer/messages.h"
+#include "buffer/pattern_matcher.h"
 #include "buffer/primitives.h"
 #include "buffer/saved_position.h"
 #include "scan/cexp.h"
@@ -17,18 +18,18 @@
 namespace ornix {
 namespace {
 
-constexpr const char* CaseOrDefaultLabel = "case[ \t'(]|default[ \t]*:";
-constexpr const char* DoKeyword = "do[^A-Za-z0-9_$]";
-constexpr const char* WhileKeyword = "while";
-constexpr const char* ElseKeyword = "else[^A-Za-z0-9$_]";
-constexpr const char* IfKeyword = "if[^A-Za-z0-9$_]";
+const PatternMatcher CaseOrDefaultLabel("case[ \t'(]|default[ \t]*:");
+const PatternMatcher DoKeyword("do[^A-Za-z0-9_$]");
+const PatternMatcher WhileKeyword("while");
+const PatternMatcher ElseKeyword("else[^A-Za-z0-9$_]");
+const PatternMatcher IfKeyword("if[^A-Za-z0-9$_]");
 
 enum class Outcome { Undecided, Found, Failed };
 
 }  // namespace
 
 int16_t LookingAtCaseLabel() {
-  return LookingAt(Forward, CaseOrDefaultLabel);
+  return CaseOrDefaultLabel.BeginsHere();
 }
 
 void BackwardToContinuedStart(BufferOffset limit) {
@@ -59,7 +60,7 @@ int16_t FindMatchingDo(BufferOffset limit, WalkMemo* walks) {
       outcome = Outcome::Failed;
       break;
     }
-    if (LookingAt(Forward, DoKeyword)) {
+    if (DoKeyword.BeginsHere()) {
       outcome = Outcome::Found;
       break;
     }
@@ -78,8 +79,7 @@ int16_t FindMatchingDo(BufferOffset limit, WalkMemo* walks) {
         // two moves back then land on it, and starting over there would
         // never end.
         if (first && CharBeforeCursor() == ')' && ScanCexp(Backward) && ScanCexp(Backward) &&
-            HostGetPosition() < origin && LookingAt(Forward, WhileKeyword) &&
-            FindMatchingDo(limit)) {
+            HostGetPosition() < origin && WhileKeyword.BeginsHere() && FindMatchingDo(limit)) {
           // A whole 'do ... while (y);' stood here; go on before its "do".
           continue;
         }
@@ -102,9 +102,9 @@ void FindMatchingIf(BufferOffset limit) {
       HostShowError(SyntaxErrorMessage);
       return;
     }
-    if (LookingAt(Forward, ElseKeyword)) {
+    if (ElseKeyword.BeginsHere()) {
       ++nesting;
-    } else if (LookingAt(Forward, IfKeyword)) {
+    } else if (IfKeyword.BeginsHere()) {
       --nesting;
     } else if (limit > HostGetPosition()) {
       nesting = 0;

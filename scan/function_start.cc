@@ -13,6 +13,7 @@
 
 #include <algorithm>
 
+#include "buffer/pattern_matcher.h"
 #include "buffer/primitives.h"
 #include "scan/cexp.h"
 #include "scan/whitespace.h"
@@ -22,7 +23,7 @@ namespace ornix {
 namespace {
 
 // A line that starts with "#", "//", or a "*", any character and "*/".
-constexpr const char* WalkEndPattern = "#|(*.\\*/)|(//)";
+const PatternMatcher WalkEndPattern("#|(*.\\*/)|(//)");
 
 // Whether the code before the candidate line at the cursor ends a previous
 // item. The cursor is left where the last test left it.
@@ -56,7 +57,7 @@ void WalkUpFromBrace() {
     SkipChars(Forward, LineBlanks);
     const bool blank = HostGetPosition() == lineEnd;
     HostSetPosition(lineStart);
-    if (blank || LookingAt(Forward, WalkEndPattern)) {
+    if (blank || WalkEndPattern.BeginsHere()) {
       if (HostLineDown(1)) HostLineStart();
       return;
     }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "buffer/pattern_matcher.h"
 #include "buffer/primitives.h"
 #include "buffer/saved_position.h"
 #include "config/settings.h"
@@ -23,8 +24,8 @@ constexpr int16_t NotifyValue = 1;
 // A line that must be re-indented before it is broken: a preprocessor
 // line, a case or else line (a longer word beginning so counts too), a
 // label, or a loop or condition head with its parenthesized part.
-constexpr const char* ElectricLine =
-    "#|((case|else)[ \t]*)|[A-Za-z0-9$_]+:[^:]|((while|if|switch|for)[ \t]*\\(.*\\))";
+const PatternMatcher ElectricLine(
+    "#|((case|else)[ \t]*)|[A-Za-z0-9$_]+:[^:]|((while|if|switch|for)[ \t]*\\(.*\\))");
 
 bool ReindentRequested() {
   return (HostGetBufferFlags() & BufferFlagReindent) != 0;
@@ -69,7 +70,7 @@ void DoCNewline() {
     SavedPosition saved;
     HostLineStart();
     SkipChars(Forward, LineBlanks);
-    if (LookingAt(Forward, ElectricLine)) IndentCurrentLine();
+    if (ElectricLine.BeginsHere()) IndentCurrentLine();
   }
   HostTypeChar(LineBreak);
   IndentCurrentLine();

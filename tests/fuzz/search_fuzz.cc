@@ -1,10 +1,14 @@
 // The host's search dialect against a brute-force matcher of its own, on
-// short patterns and texts, forward and backward, regular and literal.
+// short patterns and texts, forward and backward, regular and literal; and
+// the library's looking-at matcher (buffer/pattern_matcher.h) on the same
+// pattern against the same brute-force matcher, at the same cursor.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "buffer/pattern_matcher.h"
+#include "buffer/primitives.h"
 #include "editor/editor.h"
 #include "tests/editor/search_oracle.h"
 
@@ -12,6 +16,33 @@ namespace {
 
 constexpr size_t MaxPattern = 12;
 constexpr size_t MaxText = 64;
+constexpr int32_t Untouched = -77;
+
+// The looking-at matcher must find what a forward search finds when that
+// match begins at the cursor, and nothing otherwise. text keeps its NULs: a
+// NUL is a character to the matcher, unlike the text's end.
+void CheckMatcher(const std::string& pattern, std::string_view text, size_t cursor) {
+  ornix::testing::SearchOracle oracle;
+  auto expected = oracle.Search(text, cursor, pattern, true, true);
+  if (oracle.Exhausted()) return;
+  const bool here = expected && expected->start == cursor;
+
+  ornix::editor::Editor host(text);
+  host.SetCursor(static_cast<ornix::BufferOffset>(cursor));
+  ornix::editor::SetCurrentEditor(&host);
+  const ornix::PatternMatcher matcher(pattern.c_str());
+  ornix::LastMatch.length = Untouched;
+  const int16_t found = matcher.BeginsHere();
+  ornix::editor::SetCurrentEditor(nullptr);
+  const int32_t length = here ? static_cast<int32_t>(expected->length) : Untouched;
+  if (found != (here ? 1 : 0) || ornix::LastMatch.length != length ||
+      host.Cursor() != static_cast<ornix::BufferOffset>(cursor) || host.SavedDepth() != 0) {
+    std::fprintf(stderr, "matcher '%s' (%s) at %zu: %d length %d cursor %d, oracle %s length %d\n",
+                 pattern.c_str(), matcher.Compiled() ? "compiled" : "host", cursor, found,
+                 ornix::LastMatch.length, host.Cursor(), here ? "here" : "not here", length);
+    std::abort();
+  }
+}
 
 }  // namespace
 
@@ -25,6 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                    std::min(MaxText, size - 3 - patternLength));
   for (char& c : pattern)
     if (c == '\0') c = 'a';
+  CheckMatcher(pattern, text, data[2] % (text.size() + 1));
   for (char& c : text)
     if (c == '\0') c = '\n';
   size_t cursor = data[2] % (text.size() + 1);

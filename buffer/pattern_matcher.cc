@@ -1,0 +1,341 @@
+#include "buffer/pattern_matcher.h"
+
+#include <algorithm>
+#include <climits>
+#include <string_view>
+#include <tuple>
+#include <utility>
+
+#include "buffer/primitives.h"
+
+namespace ornix {
+namespace {
+
+constexpr char LineBreak = '\n';
+
+std::vector<const PatternMatcher*>& Registry() {
+  static std::vector<const PatternMatcher*> matchers;
+  return matchers;
+}
+
+// Reads the class that opens at pattern[*at] ("[") into matches, as the
+// host's search reads it: a "]" first (after the optional "^") is literal,
+// so is a "-" first or last, every other character stands for itself, and a
+// negated class matches a line break. *at ends just after the closing "]";
+// false when the class is unterminated or holds a reversed range.
+bool ReadClass(std::string_view pattern, size_t* at, std::bitset<256>* matches) {
+  size_t i = *at + 1;
+  bool negated = false;
+  std::bitset<256> held;
+  if (i < pattern.size() && pattern[i] == '^') {
+    negated = true;
+    ++i;
+  }
+  for (bool first = true;; first = false) {
+    if (i >= pattern.size()) return false;
+    const auto low = static_cast<unsigned char>(pattern[i]);
+    if (low == ']' && !first) break;
+    if (i + 2 < pattern.size() && pattern[i + 1] == '-' && pattern[i + 2] != ']') {
+      const auto high = static_cast<unsigned char>(pattern[i + 2]);
+      if (high < low) return false;
+      for (unsigned byte = low; byte <= high; ++byte) held.set(byte);
+      i += 3;
+    } else {
+      held.set(low);
+      ++i;
+    }
+  }
+  *at = i + 1;
+  *matches = negated ? ~held : held;
+  return true;
+}
+
+}  // namespace
+
+// The characters from the cursor on, each read through the host once: a
+// backtracking match reads some of them again. The cursor is moved only to
+// tell a NUL in the text from its end (both read as 0), and put back at
+// once.
+class PatternReader {
+ public:
+  explicit PatternReader(int16_t atCursor) : atCursor_(atCursor) {}
+
+  // The byte at the cursor + at (at >= 0), or -1 past the text's end.
+  int At(int32_t at) {
+    if (at < read_) return at < Kept ? kept_[at] : more_[static_cast<size_t>(at - Kept)];
+    return ReadTo(at);
+  }
+
+  // Whether the cursor + at begins a line.
+  bool LineStartAt(int32_t at) {
+    if (at > 0) return At(at - 1) == LineBreak;
+    return Start() == 0 || CharAt(Start() - 1) == LineBreak;
+  }
+
+ private:
+  static constexpr int32_t Kept = 64;
+
+  BufferOffset Start() {
+    if (start_ == NoOffset) start_ = HostGetPosition();
+    return start_;
+  }
+  // Whether offset lies inside the text: the host puts the cursor at most
+  // at the text's end.
+  bool InText(int64_t offset) {
+    if (offset >= INT32_MAX) return false;
+    const auto after = static_cast<BufferOffset>(offset + 1);
+    HostSetPosition(after);
+    const bool inside = HostGetPosition() == after;
+    HostSetPosition(Start());
+    return inside;
+  }
+  // Reads on to the byte at the cursor + at, or to the text's end.
+  int ReadTo(int32_t at) {
+    while (read_ <= at) {
+      if (read_ >= end_) return -1;
+      const int16_t character = read_ == 0 ? atCursor_ : CharAt(Start() + read_);
+      if (character == 0 && !InText(static_cast<int64_t>(Start()) + read_)) {
+        end_ = read_;
+        return -1;
+      }
+      const auto byte = static_cast<unsigned char>(character);
+      if (read_ < Kept)
+        kept_[read_] = byte;
+      else
+        more_.push_back(byte);
+      ++read_;
+    }
+    return At(at);
+  }
+
+  int16_t atCursor_;
+  BufferOffset start_ = NoOffset;
+  int32_t read_ = 0;         // bytes kept
+  int32_t end_ = INT32_MAX;  // the text's end from the cursor, once met
+  unsigned char kept_[Kept];
+  std::vector<unsigned char> more_;  // the bytes after the first Kept
+};
+
+PatternMatcher::PatternMatcher(const char* pattern) : pattern_(pattern) {
+  // An expression that can match nothing matches at every cursor; the
+  // host's search answers for it, as for the shapes Parse leaves.
+  compiled_ = Parse() && !AddGroupFirstBytes(0, &firstBytes_);
+  if (compiled_) FindPossessiveRepeats();
+  Registry().push_back(this);
+}
+
+PatternMatcher::~PatternMatcher() {
+  std::vector<const PatternMatcher*>& matchers = Registry();
+  matchers.erase(std::remove(matchers.begin(), matchers.end(), this), matchers.end());
+}
+
+const std::vector<const PatternMatcher*>& PatternMatchers() {
+  return Registry();
+}
+
+bool PatternMatcher::Parse() {
+  const std::string_view pattern(pattern_);
+  groups_.assign(1, {});
+  sequences_.clear();
+  sets_.clear();
+  auto newSequence = [this](uint32_t group) {
+    groups_[group].push_back(static_cast<uint32_t>(sequences_.size()));
+    sequences_.emplace_back();
+    return static_cast<uint32_t>(sequences_.size() - 1);
+  };
+  auto addBytes = [this](uint32_t sequence, const ByteSet& bytes) {
+    sequences_[sequence].push_back({Kind::Bytes, false, 1, static_cast<uint32_t>(sets_.size())});
+    sets_.push_back(bytes);
+  };
+  uint32_t group = 0;
+  uint32_t sequence = newSequence(group);
+  // The groups that hold the one being read, and the sequence of each that
+  // holds it.
+  std::vector<std::pair<uint32_t, uint32_t>> outer;
+  // Whether a star or plus here repeats what stands before it; at the
+  // start, after "(", "|" or "^" it is a literal.
+  bool repeatable = false;
+  for (size_t at = 0; at < pattern.size();) {
+    const char c = pattern[at];
+    if ((c == '*' || c == '+') && repeatable) {
+      Item& last = sequences_[sequence].back();
+      // A repeated group, or a repeat of a repeat ('a**'), is left to the
+      // host's search.
+      if (last.kind != Kind::Bytes || last.repeated) return false;
+      last.repeated = true;
+      last.least = c == '+' ? 1 : 0;
+      ++at;
+      continue;
+    }
+    ByteSet bytes;
+    switch (c) {
+      case '\\':
+        if (at + 1 >= pattern.size()) return false;
+        bytes.set(static_cast<unsigned char>(pattern[at + 1]));
+        addBytes(sequence, bytes);
+        at += 2;
+        repeatable = true;
+        break;
+      case '[':
+        if (!ReadClass(pattern, &at, &bytes)) return false;
+        addBytes(sequence, bytes);
+        repeatable = true;
+        break;
+      case '.':
+        bytes.set();
+        bytes.reset(static_cast<unsigned char>(LineBreak));
+        addBytes(sequence, bytes);
+        ++at;
+        repeatable = true;
+        break;
+      case '^':
+        sequences_[sequence].push_back({Kind::LineStart});
+        ++at;
+        repeatable = false;
+        break;
+      case '(':
+        outer.emplace_back(group, sequence);
+        group = static_cast<uint32_t>(groups_.size());
+        groups_.emplace_back();
+        sequence = newSequence(group);
+        ++at;
+        repeatable = false;
+        break;
+      case ')': {
+        if (outer.empty()) return false;
+        const uint32_t inner = group;
+        std::tie(group, sequence) = outer.back();
+        outer.pop_back();
+        sequences_[sequence].push_back({Kind::Group, false, 1, inner});
+        ++at;
+        repeatable = true;
+        break;
+      }
+      case '|':
+        sequence = newSequence(group);
+        ++at;
+        repeatable = false;
+        break;
+      default:
+        bytes.set(static_cast<unsigned char>(c));
+        addBytes(sequence, bytes);
+        ++at;
+        repeatable = true;
+        break;
+    }
+  }
+  return outer.empty();
+}
+
+void PatternMatcher::FindPossessiveRepeats() {
+  for (uint32_t sequence = 0; sequence < sequences_.size(); ++sequence) {
+    for (size_t item = 0; item < sequences_[sequence].size(); ++item) {
+      if (!sequences_[sequence][item].repeated) continue;
+      ByteSet rest;
+      if (AddFirstBytes(sequence, item + 1, &rest)) continue;  // the rest can match nothing
+      Item& repeat = sequences_[sequence][item];
+      repeat.possessive = (rest & sets_[repeat.index]).none();
+    }
+  }
+}
+
+bool PatternMatcher::AddFirstBytes(uint32_t sequence, size_t from, ByteSet* first) const {
+  const Sequence& items = sequences_[sequence];
+  for (size_t at = from; at < items.size(); ++at) {
+    const Item& item = items[at];
+    switch (item.kind) {
+      case Kind::LineStart:
+        break;
+      case Kind::Bytes:
+        *first |= sets_[item.index];
+        if (!item.repeated || item.least > 0) return false;
+        break;
+      case Kind::Group:
+        if (!AddGroupFirstBytes(item.index, first)) return false;
+        break;
+    }
+  }
+  return true;
+}
+
+bool PatternMatcher::AddGroupFirstBytes(uint32_t group, ByteSet* first) const {
+  bool canBeEmpty = false;
+  for (uint32_t alternative : groups_[group]) {
+    if (AddFirstBytes(alternative, 0, first)) canBeEmpty = true;
+  }
+  return canBeEmpty;
+}
+
+bool PatternMatcher::Run(uint32_t sequence, size_t item, int32_t at, const Next* next,
+                         PatternReader& reader, int32_t* end) const {
+  const Sequence& items = sequences_[sequence];
+  for (; item < items.size(); ++item) {
+    const Item& current = items[item];
+    switch (current.kind) {
+      case Kind::LineStart:
+        if (!reader.LineStartAt(at)) return false;
+        break;
+      case Kind::Group: {
+        // The alternatives in order, each followed by the rest of this
+        // sequence: a later one is tried when what follows fails.
+        const Next after{sequence, item + 1, next};
+        for (uint32_t alternative : groups_[current.index]) {
+          if (Run(alternative, 0, at, &after, reader, end)) return true;
+        }
+        return false;
+      }
+      case Kind::Bytes: {
+        const ByteSet& bytes = sets_[current.index];
+        if (!current.repeated) {
+          const int byte = reader.At(at);
+          if (byte < 0 || !bytes[static_cast<size_t>(byte)]) return false;
+          ++at;
+          break;
+        }
+        // Longest first, giving back one byte at a time.
+        int32_t run = 0;
+        for (int byte = reader.At(at); byte >= 0 && bytes[static_cast<size_t>(byte)];
+             byte = reader.At(at + run)) {
+          ++run;
+        }
+        if (run < current.least) return false;
+        if (current.possessive) {
+          at += run;
+          break;
+        }
+        for (int32_t taken = run; taken >= current.least; --taken) {
+          if (Run(sequence, item + 1, at + taken, next, reader, end)) return true;
+        }
+        return false;
+      }
+    }
+  }
+  if (next == nullptr) {
+    *end = at;
+    return true;
+  }
+  return Run(next->sequence, next->item, at, next->outer, reader, end);
+}
+
+int16_t PatternMatcher::BeginsHere() const {
+  if (!compiled_) {
+    const int32_t length = LastMatch.length;
+    const int16_t found = LookingAt(Forward, pattern_);
+    if (!found) LastMatch.length = length;
+    return found;
+  }
+  // Most tests end here: the character at the cursor begins no match.
+  const int16_t atCursor = HostGetChar();
+  if (!firstBytes_[static_cast<unsigned char>(atCursor)]) return 0;
+  PatternReader reader(atCursor);
+  int32_t end = 0;
+  for (uint32_t alternative : groups_[0]) {
+    if (Run(alternative, 0, 0, nullptr, reader, &end)) {
+      LastMatch.length = end;
+      return 1;
+    }
+  }
+  return 0;
+}
+
+}  // namespace ornix

@@ -1,0 +1,95 @@
+// Forward looking-at tests answered by reading the characters at the cursor.
+// A host search for 'else[ \t\n]' from the cursor reads on to the next
+// "else" however far it lies, only for the caller to learn that it does not
+// begin here; a PatternMatcher, compiled once from the expression, reads
+// 'x = 1;' one character and 'elsewhere' five. It backtracks the way the
+// host's search does (alternatives left to right, repeats longest first),
+// so a match it finds has the length the host's search gives it. Shapes it
+// does not take (a repeated group, 'a**', an expression that can match
+// nothing, a malformed one) are answered by the host's search instead.
+// Covered by tests/buffer/pattern_matcher_test.cc, which checks every
+// matcher the library makes against the host's search, and by the search
+// fuzzer.
+#pragma once
+
+#include <bitset>
+#include <cstdint>
+#include <vector>
+
+#include "host/host_editor.h"
+
+namespace ornix {
+
+class PatternReader;
+
+class PatternMatcher {
+ public:
+  // pattern is a constant that outlives the matcher.
+  explicit PatternMatcher(const char* pattern);
+  ~PatternMatcher();
+  PatternMatcher(const PatternMatcher&) = delete;
+  PatternMatcher& operator=(const PatternMatcher&) = delete;
+
+  const char* Pattern() const { return pattern_; }
+  // false when the host's search answers for this expression.
+  bool Compiled() const { return compiled_; }
+
+  // Forward LookingAt: 1 when a match begins exactly at the cursor. The
+  // cursor never moves. With a match, LastMatch's length is the match's
+  // length, as the host's search writes it; without one LastMatch is left
+  // alone (the host's search would have written the length of the next
+  // match further on, which no caller reads).
+  int16_t BeginsHere() const;
+
+ private:
+  using ByteSet = std::bitset<256>;
+  enum class Kind : uint8_t { Bytes, LineStart, Group };
+  struct Item {
+    Kind kind;
+    bool repeated = false;  // Bytes only: "*" (least 0) or "+" (least 1)
+    uint8_t least = 1;
+    uint32_t index = 0;  // into sets_ (Bytes) or groups_ (Group)
+    // A repeat after which the rest of its sequence must begin with a byte
+    // the repeat does not take: giving bytes back cannot help, so only the
+    // longest run is tried.
+    bool possessive = false;
+  };
+  using Sequence = std::vector<Item>;
+  // A group's alternatives, as indexes into sequences_; groups_[0] is the
+  // whole expression.
+  using Group = std::vector<uint32_t>;
+  // What follows the end of a sequence: the rest of the sequence that holds
+  // its group, and what follows that.
+  struct Next {
+    uint32_t sequence;
+    size_t item;
+    const Next* outer;
+  };
+
+  // Reads the expression into groups_, sequences_ and sets_; false for a
+  // shape left to the host's search or a malformed expression.
+  bool Parse();
+  // Marks the repeats that are possessive.
+  void FindPossessiveRepeats();
+  // Adds to first the bytes a match of the sequence from item on (or of
+  // the group) can begin with; true when it can match nothing.
+  bool AddFirstBytes(uint32_t sequence, size_t item, ByteSet* first) const;
+  bool AddGroupFirstBytes(uint32_t group, ByteSet* first) const;
+  // Whether the sequence matches from item on at offset at (from the
+  // cursor), followed by next; *end gets where the whole match ends.
+  bool Run(uint32_t sequence, size_t item, int32_t at, const Next* next, PatternReader& reader,
+           int32_t* end) const;
+
+  const char* pattern_;
+  bool compiled_ = false;
+  std::vector<ByteSet> sets_;
+  std::vector<Sequence> sequences_;
+  std::vector<Group> groups_;
+  ByteSet firstBytes_;
+};
+
+// Every PatternMatcher alive, in the order they were made: the library's
+// own are constants beside the expressions they test.
+const std::vector<const PatternMatcher*>& PatternMatchers();
+
+}  // namespace ornix

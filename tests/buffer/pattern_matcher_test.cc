@@ -1,0 +1,135 @@
+#include "buffer/pattern_matcher.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "buffer/primitives.h"
+#include "tests/support/host_fixture.h"
+
+namespace ornix {
+namespace {
+
+constexpr int32_t Untouched = -77;
+constexpr int32_t NoMatch = -1;
+
+class PatternMatcherTest : public testing::HostFixture {};
+
+struct MatcherCase {
+  const char* name;
+  const char* pattern;
+  const char* text;  // "@" marks the cursor
+  bool compiled;     // false: the host's search answers
+  int32_t length;    // of the match at the cursor; NoMatch for none
+};
+
+// Each case is answered three ways that must agree: the expected figures,
+// the matcher, and a forward LookingAt through the host's search.
+TEST_F(PatternMatcherTest, AnswersAsTheHostsSearch) {
+  const MatcherCase cases[] = {
+      // Keywords and the first character.
+      {"keyword at the cursor", "else[ \t\n]", "}\n@else x;", true, 5},
+      {"keyword inside a longer word", "else[ \t\n]", "@elsewhere", true, NoMatch},
+      {"first character begins no match", "else[ \t\n]", "@x = 1; else y;", true, NoMatch},
+      {"keyword before the text's end", "else[ \t\n]", "@else", true, NoMatch},
+      {"keyword ended by a line break", "else[ \t\n]", "@else\n", true, 5},
+      {"cursor at the text's end", "[a-z]", "ab@", true, NoMatch},
+      {"empty text", "[a-z]", "@", true, NoMatch},
+      // Classes, as the host reads them.
+      {"negated class takes a line break", "a[^x]", "@a\nb", true, 2},
+      {"closing bracket first is literal", "[]x]+", "@]x]y", true, 3},
+      {"dash last is literal", "[a-]+", "@a-a-b", true, 4},
+      {"dash first is literal", "[-a]+", "@-a-b", true, 3},
+      {"range", "[0-9]+", "@2024;", true, 4},
+      {"backslash in a class stands for itself", "[\\]+", "@\\\\n", true, 2},
+      {"dot stops at a line break", "a.*;", "@a b;\nc;", true, 4},
+      {"dot takes a tab", "a.b", "@a\tb", true, 3},
+      // Repeats: longest first, giving back what the rest needs.
+      {"greedy star gives back", "[A-Za-z0-9$_]+[^\"\n=]*\\(", "@f(a, g(b)) x;", true, 7},
+      {"function head stops at an equals sign", "[A-Za-z0-9$_]+[^\"\n=]*\\(", "@x = f(a);", true,
+       NoMatch},
+      {"label", "[A-Za-z0-9$_]+[ \t]*:[^:]", "@out:\n", true, 5},
+      {"double colon is no label", "[A-Za-z0-9$_]+[ \t]*:[^:]", "@std::x", true, NoMatch},
+      {"label at the text's end", "[A-Za-z0-9$_]+[ \t]*:[^:]", "@out:", true, NoMatch},
+      {"plus needs one", "x[ab]+y", "@xy", true, NoMatch},
+      {"star takes none", "x[ab]*y", "@xy", true, 2},
+      // Alternatives: the first that matches wins, not the longest.
+      {"first alternative wins", "a|ab", "@ab", true, 1},
+      {"later alternative", "x|ab", "@ab", true, 2},
+      {"group backtracks across its end", "(a|ab)c", "@abc", true, 3},
+      {"case or default", "case[ \t'(]|default[ \t]*:", "@default :", true, 9},
+      {"walk end: star, any, star slash", "#|(*.\\*/)|(//)", "@*x*/", true, 4},
+      {"walk end: line comment", "#|(*.\\*/)|(//)", "@// c", true, 2},
+      // Line starts.
+      {"line start at the text's start", "^[a-z]+[^a-z:]", "@int x;", true, 4},
+      {"line start after a line break", "^[a-z]+[^a-z:]", "x;\n@int y;", true, 4},
+      {"no line start inside a line", "^[a-z]+[^a-z:]", "x; @int y;", true, NoMatch},
+      {"line start inside the match", "a\\\n^b", "@a\nb", true, 3},
+      {"star after a caret is literal", "^*", "\n@*", true, 1},
+      // Stars and pluses with nothing to repeat are literals.
+      {"star first is literal", "*/", "@*/", true, 2},
+      {"plus after a bar is literal", "x|+", "@+", true, 1},
+      {"star after an opening parenthesis is literal", "(*x)", "@*x", true, 2},
+      {"escaped star", "a\\*", "@a*", true, 2},
+      {"escaped n is the letter", "\\n", "@n", true, 1},
+      // Shapes the host's search answers.
+      {"repeated group", "(ab)*c", "@ababc", false, 5},
+      {"repeat of a repeat", "a**b", "@aab", false, 3},
+      {"can match nothing", "x*", "@abc", false, 0},
+      {"empty alternative", "a|", "@b", false, 0},
+      {"unbalanced parenthesis", "(a", "@a", false, NoMatch},
+      {"reversed range", "[z-a]", "@a", false, NoMatch},
+      {"backslash at the end", "a\\", "@a", false, NoMatch},
+  };
+  for (const MatcherCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Load(c.text);
+    const BufferOffset before = Cursor();
+    PatternMatcher matcher(c.pattern);
+    EXPECT_EQ(matcher.Compiled(), c.compiled);
+
+    LastMatch = {Untouched, Untouched, Untouched, {0, 0}};
+    const int16_t host = LookingAt(Forward, c.pattern);
+    const int32_t hostLength = LastMatch.length;
+    EXPECT_EQ(host, c.length != NoMatch ? 1 : 0);
+    if (host) {
+      EXPECT_EQ(hostLength, c.length);
+    }
+
+    LastMatch = {Untouched, Untouched, Untouched, {0, 0}};
+    EXPECT_EQ(matcher.BeginsHere(), host);
+    EXPECT_EQ(LastMatch.length, host ? c.length : Untouched);
+    EXPECT_EQ(LastMatch.front, Untouched);
+    EXPECT_EQ(LastMatch.cursorAfter, Untouched);
+    EXPECT_EQ(Cursor(), before);
+    EXPECT_EQ(editor.SavedDepth(), 0u);
+  }
+}
+
+// A NUL in the text is a character, unlike the text's end: a negated class
+// takes it.
+TEST_F(PatternMatcherTest, TellsANulFromTheTextsEnd) {
+  const std::string texts[] = {std::string("a\0b", 3), std::string("a\0", 2), std::string("a", 1)};
+  const PatternMatcher matcher("a[^x]");
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text.size());
+    Load(text);
+    const int16_t host = LookingAt(Forward, "a[^x]");
+    EXPECT_EQ(matcher.BeginsHere(), host);
+    EXPECT_EQ(host, text.size() > 1 ? 1 : 0);
+    EXPECT_EQ(Cursor(), 0);
+  }
+}
+
+TEST_F(PatternMatcherTest, KeepsTheMatchersAlive) {
+  const size_t before = PatternMatchers().size();
+  {
+    const PatternMatcher matcher("x");
+    ASSERT_EQ(PatternMatchers().size(), before + 1);
+    EXPECT_EQ(PatternMatchers().back(), &matcher);
+  }
+  EXPECT_EQ(PatternMatchers().size(), before);
+}
+
+}  // namespace
+}  // namespace ornix
