@@ -36,6 +36,7 @@ void Editor::Insert(std::string_view text) {
     journal_.push_back({at, length, {}});
     NoteChange(at, length, 0);
   }
+  KeepBoundsOnInsert(at, text);
   searchMemo_.BeforeInsert(text_, static_cast<size_t>(at), text.size());
   text_.Insert(static_cast<size_t>(at), text);
   for (BufferOffset& saved : saved_) {
@@ -56,6 +57,7 @@ void Editor::Delete(int32_t count) {
     journal_.push_back({at, 0, TextBetween(at, at + length)});
     NoteChange(at, 0, length);
   }
+  KeepBoundsOnErase(at, length);
   searchMemo_.BeforeErase(text_, static_cast<size_t>(at), static_cast<size_t>(length));
   text_.Erase(static_cast<size_t>(at), static_cast<size_t>(length));
   for (BufferOffset& saved : saved_) {
@@ -95,13 +97,39 @@ BufferOffset Editor::CharacterLength(BufferOffset offset) const {
   return continuations + 1;
 }
 
-BufferOffset Editor::LineStartOf(BufferOffset offset) const {
+void Editor::FindBounds(BufferOffset offset) const {
   size_t lineBreak = text_.FindBackward(LineBreak, static_cast<size_t>(offset));
-  return lineBreak == GapBuffer::npos ? 0 : static_cast<BufferOffset>(lineBreak) + 1;
+  boundsStart_ = lineBreak == GapBuffer::npos ? 0 : static_cast<BufferOffset>(lineBreak) + 1;
+  boundsEnd_ = static_cast<BufferOffset>(text_.FindForward(LineBreak, static_cast<size_t>(offset)));
 }
 
-BufferOffset Editor::LineEndOf(BufferOffset offset) const {
-  return static_cast<BufferOffset>(text_.FindForward(LineBreak, static_cast<size_t>(offset)));
+void Editor::KeepBoundsOnInsert(BufferOffset at, std::string_view text) {
+  columnMark_ = ColumnMark{};
+  if (boundsStart_ == NoOffset || at > boundsEnd_) return;
+  const auto length = static_cast<BufferOffset>(text.size());
+  if (at < boundsStart_) {
+    // Before the line break that ends the line above: the line moves.
+    boundsStart_ += length;
+    boundsEnd_ += length;
+  } else if (text.find(LineBreak) == std::string_view::npos) {
+    boundsEnd_ += length;
+  } else {
+    boundsStart_ = boundsEnd_ = NoOffset;
+  }
+}
+
+void Editor::KeepBoundsOnErase(BufferOffset at, BufferOffset length) {
+  columnMark_ = ColumnMark{};
+  if (boundsStart_ == NoOffset || at > boundsEnd_) return;
+  if (at + length < boundsStart_) {
+    // The line break before the line stays.
+    boundsStart_ -= length;
+    boundsEnd_ -= length;
+  } else if (at >= boundsStart_ && at + length <= boundsEnd_) {
+    boundsEnd_ -= length;
+  } else {
+    boundsStart_ = boundsEnd_ = NoOffset;
+  }
 }
 
 int32_t Editor::LineOf(BufferOffset offset) const {
@@ -120,16 +148,26 @@ int32_t Editor::LineOf(BufferOffset offset) const {
 }
 
 int32_t Editor::Column() const {
+  const BufferOffset lineStart = LineStartOf(cursor_);
   int64_t columns = 0;  // before the cursor
-  for (BufferOffset at = LineStartOf(cursor_); at < cursor_;) {
-    if (At(at) == Tab) {
+  BufferOffset at = lineStart;
+  const ColumnMark& mark = columnMark_;
+  if (mark.offset >= lineStart && mark.offset <= cursor_ && mark.tabSize == tabSize) {
+    at = mark.offset;
+    columns = mark.columns;
+  }
+  while (at < cursor_) {
+    const int16_t byte = At(at);
+    if (byte == Tab) {
       columns += tabSize < 1 ? 1 : tabSize - columns % tabSize;
       ++at;
     } else {
       ++columns;
-      at += CharacterLength(at);
+      at += byte < 0x80 ? 1 : CharacterLength(at);
     }
   }
+  // A cursor inside a character ends the count past it: no mark there.
+  if (at == cursor_) columnMark_ = ColumnMark{cursor_, columns, tabSize};
   return static_cast<int32_t>(std::min<int64_t>(columns + 1, INT32_MAX));
 }
 

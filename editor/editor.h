@@ -170,6 +170,20 @@ class Editor {
   // before that place keep up to date.
   mutable BufferOffset lineMarkOffset_ = 0;
   mutable int32_t lineMarkLine_ = 1;
+  // The line asked about last: its start and its end (its line break or
+  // the text's end), NoOffset when unknown. Most questions are about the
+  // line of the last one. Edits that leave the bounds plain to see move
+  // them (KeepBoundsOnInsert, KeepBoundsOnErase); any other drops them.
+  mutable BufferOffset boundsStart_ = NoOffset;
+  mutable BufferOffset boundsEnd_ = NoOffset;
+  // Column() counts on from the last column it measured, on the same line
+  // and with the same tabSize; every edit drops the mark.
+  struct ColumnMark {
+    BufferOffset offset = NoOffset;
+    int64_t columns = 0;  // before offset
+    int32_t tabSize = 0;
+  };
+  mutable ColumnMark columnMark_;
 
   // A backward search: a match must end at or before the cursor's character.
   std::optional<SearchMatch> SearchBackward(const char* pattern, bool regular);
@@ -179,8 +193,21 @@ class Editor {
   // The bytes of the character at offset: a whole UTF-8 sequence, else 1.
   BufferOffset CharacterLength(BufferOffset offset) const;
   int32_t LineOf(BufferOffset offset) const;
-  BufferOffset LineStartOf(BufferOffset offset) const;
-  BufferOffset LineEndOf(BufferOffset offset) const;
+  BufferOffset LineStartOf(BufferOffset offset) const {
+    if (!InBounds(offset)) FindBounds(offset);
+    return boundsStart_;
+  }
+  BufferOffset LineEndOf(BufferOffset offset) const {
+    if (!InBounds(offset)) FindBounds(offset);
+    return boundsEnd_;
+  }
+  bool InBounds(BufferOffset offset) const {
+    return boundsStart_ != NoOffset && boundsStart_ <= offset && offset <= boundsEnd_;
+  }
+  // Sets the bounds to those of the line holding offset.
+  void FindBounds(BufferOffset offset) const;
+  void KeepBoundsOnInsert(BufferOffset at, std::string_view text);
+  void KeepBoundsOnErase(BufferOffset at, BufferOffset length);
   int16_t MoveLines(int64_t count);
   int16_t MoveChars(int64_t count);
 };

@@ -4,6 +4,7 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 namespace ornix::editor {
 namespace {
@@ -368,6 +369,88 @@ TEST(EditorJournal, ChangedStretchHoldsEveryEditAndTakesBack) {
     editor.Insert("q");  // no longer recorded
     editor.TakeBackJournal();
     EXPECT_EQ(editor.Size(), static_cast<BufferOffset>(start.size()) + 1);
+  }
+}
+
+// The line bounds and the column mark an editor keeps between questions
+// answer as a fresh editor on the same text does, across edits of every
+// kind: before, inside and after the line asked about, with and without
+// line breaks, tabs and multi-byte characters.
+TEST(EditorLineBounds, AnswerAsAFreshEditorAcrossEdits) {
+  const std::string pieces[] = {"x", "\t", "  ", "\n", "a\nb", "\xc3\xa9", "\xe2\x82", "\n\n"};
+  std::mt19937 random(14);
+  Editor editor("int f(void)\n{\n\treturn \xc3\xa9 1;\n}\n\tx;\n");
+  for (int step = 0; step < 2000; ++step) {
+    SCOPED_TRACE(step);
+    const auto size = static_cast<uint32_t>(editor.Size());
+    const auto near = static_cast<BufferOffset>(random() % (size + 1));
+    // Questions about the line near the coming edit, so that what the
+    // editor keeps is about that line.
+    editor.SetCursor(near);
+    editor.Column();
+    editor.OffsetInLine();
+    editor.SetCursor(std::min<BufferOffset>(near + static_cast<BufferOffset>(random() % 4), size));
+    editor.Column();
+    editor.tabSize = random() % 8 == 0 ? 4 : 8;
+    const uint32_t action = random() % 3;
+    editor.SetCursor(near + static_cast<BufferOffset>(random() % 3) - 1);
+    if (action == 0 && editor.Size() > 1) {
+      editor.Delete(static_cast<int32_t>(random() % 4) + 1);
+    } else {
+      editor.Insert(pieces[random() % std::size(pieces)]);
+    }
+    if (editor.Size() > 400) {
+      editor.SetCursor(0);
+      editor.Delete(100);
+    }
+    // Each question goes to an editor of its own, which keeps nothing yet.
+    const std::string text = editor.Text();
+    auto fresh = [&](BufferOffset at) {
+      Editor made(text);
+      made.tabSize = editor.tabSize;
+      made.SetCursor(at);
+      return made;
+    };
+    // Every question goes to a copy of the edited editor, which keeps what
+    // the editor kept, and to one that keeps nothing yet.
+    for (BufferOffset at = std::max(0, near - 12); at <= std::min(editor.Size(), near + 12); ++at) {
+      SCOPED_TRACE(at);
+      auto kept = [&] {
+        Editor copy = editor;
+        copy.SetCursor(at);
+        return copy;
+      };
+      ASSERT_EQ(kept().Column(), fresh(at).Column());
+      ASSERT_EQ(kept().OffsetInLine(), fresh(at).OffsetInLine());
+      ASSERT_EQ(kept().Line(), fresh(at).Line());
+      Editor moved = kept(), expected = fresh(at);
+      moved.LineEnd();
+      expected.LineEnd();
+      ASSERT_EQ(moved.Cursor(), expected.Cursor());
+      ASSERT_EQ(moved.Column(), expected.Column());
+      moved = kept();
+      expected = fresh(at);
+      moved.LineStart();
+      expected.LineStart();
+      ASSERT_EQ(moved.Cursor(), expected.Cursor());
+      moved = kept();
+      expected = fresh(at);
+      ASSERT_EQ(moved.LineDown(1), expected.LineDown(1));
+      ASSERT_EQ(moved.Cursor(), expected.Cursor());
+      moved = kept();
+      expected = fresh(at);
+      ASSERT_EQ(moved.LineUp(1), expected.LineUp(1));
+      ASSERT_EQ(moved.Cursor(), expected.Cursor());
+    }
+    // And in a row on the editor itself, each answer leaving what the next
+    // one may count on from.
+    for (BufferOffset at = std::max(0, near - 12); at <= std::min(editor.Size(), near + 12); ++at) {
+      SCOPED_TRACE(at);
+      editor.SetCursor(at);
+      if (random() % 5 == 0) editor.tabSize = editor.tabSize == 8 ? 4 : 8;
+      ASSERT_EQ(editor.Column(), fresh(at).Column());
+      ASSERT_EQ(editor.OffsetInLine(), fresh(at).OffsetInLine());
+    }
   }
 }
 
