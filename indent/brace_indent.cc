@@ -48,14 +48,22 @@ void PassCommaAndLabelLines(BufferOffset brace, ReindentRun* run) {
     BackwardToNonComment(brace, walks);
   }
   if (run != nullptr) run->RememberCommaWalk(brace, walkStart, HostGetPosition());
+  // The label walk's end depends only on where it begins: in a run of
+  // label lines it goes on where the walk of the line above began.
+  const BufferOffset labelWalkStart = HostGetPosition();
   BufferOffset remembered = HostGetPosition();
   while (CharBeforeCursor() == ':' && brace < HostGetPosition()) {
+    if (run != nullptr && run->LabelWalkEnd(brace, HostGetPosition(), &walkEnd)) {
+      remembered = walkEnd;
+      break;
+    }
     HostLineStart();
     SkipChars(Forward, LineBlanks);
     if (LookingAtText("case")) break;
     BackwardToNonComment(brace, walks);
     remembered = HostGetPosition();
   }
+  if (run != nullptr) run->RememberLabelWalk(brace, labelWalkStart, remembered);
   HostSetPosition(remembered);
 }
 
@@ -120,8 +128,13 @@ int32_t NewStatementIndent(BufferOffset lineStart, BufferOffset brace) {
   HostSetPosition(brace);
   HostCharRight(1);
   BufferOffset colonLineEnd = 0;
+  // The scan only moves forward. Once it has reached the line start, or
+  // passed a label that ends at or after it, the brace rule decides
+  // whatever lies further on: the scan stops there, or a run of label
+  // lines would be scanned to its end from each of them.
   for (;;) {
     SkipChars(Forward, " \t\n");
+    if (HostGetPosition() >= lineStart) return BraceRuleIndent(brace);
     if (!BlockPrelude.BeginsHere()) break;
     const int16_t c = HostGetChar();
     if (c == '#') {
@@ -132,6 +145,7 @@ int32_t NewStatementIndent(BufferOffset lineStart, BufferOffset brace) {
       SearchLiteral(Forward, "*/");
     } else {
       colonLineEnd = LineEndOffset();
+      if (colonLineEnd >= lineStart) return BraceRuleIndent(brace);
       SearchLiteral(Forward, ":");
     }
   }

@@ -15,12 +15,14 @@ void ReindentRun::BeginLine(BufferOffset lineStart) {
   line_ = lineStart;
   backwardWalks_.SetBelow(lineStart);
   commaWalks_.SetBelow(lineStart);
+  labelWalks_.SetBelow(lineStart);
 }
 
 void ReindentRun::EndLine(BufferOffset lineStart) {
   line_ = NoOffset;
   backwardWalks_.SetBelow(NoOffset);
   commaWalks_.SetBelow(NoOffset);
+  labelWalks_.SetBelow(NoOffset);
   // The backward search from a later line meets this line before any line
   // above it, and takes it when the pattern matches at its start; the
   // lines above it no longer change.
@@ -45,6 +47,14 @@ bool ReindentRun::CommaWalkEnd(BufferOffset brace, BufferOffset from, BufferOffs
 void ReindentRun::RememberCommaWalk(BufferOffset brace, BufferOffset from, BufferOffset end) {
   // Only walks from above the line being re-indented, whose text stays.
   if (commaWalks_.Records(from)) commaWalks_.Remember(from, brace, end);
+}
+
+bool ReindentRun::LabelWalkEnd(BufferOffset brace, BufferOffset from, BufferOffset* end) const {
+  return labelWalks_.Find(from, brace, end);
+}
+
+void ReindentRun::RememberLabelWalk(BufferOffset brace, BufferOffset from, BufferOffset end) {
+  if (labelWalks_.Records(from)) labelWalks_.Remember(from, brace, end);
 }
 
 }  // namespace ornix

@@ -47,6 +47,12 @@ class ReindentRun {
   bool CommaWalkEnd(BufferOffset brace, BufferOffset from, BufferOffset* end) const;
   void RememberCommaWalk(BufferOffset brace, BufferOffset from, BufferOffset end);
 
+  // The backward walk over label lines inside the brace at offset brace,
+  // likewise: in a run of label lines each line's walk reaches where the
+  // walk of the line above began.
+  bool LabelWalkEnd(BufferOffset brace, BufferOffset from, BufferOffset* end) const;
+  void RememberLabelWalk(BufferOffset brace, BufferOffset from, BufferOffset end);
+
   // The memo of BackwardToNonComment's walks for the lines of this run.
   WalkMemo* BackwardWalks() { return &backwardWalks_; }
 
@@ -55,8 +61,10 @@ class ReindentRun {
   BufferOffset functionStart_ = 0;
   ParseResume resume_;
   WalkMemo backwardWalks_;
-  // The comma walks, by their start and their brace (as the limit).
+  // The comma and the label walks, by their start and their brace (as the
+  // limit).
   WalkMemo commaWalks_;
+  WalkMemo labelWalks_;
 };
 
 // The backward walks' memo of run, or null for a line on its own.

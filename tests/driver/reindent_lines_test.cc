@@ -178,6 +178,20 @@ std::string Definitions(int lines) {
   return Generated("#ifndef REGS_H\n#define REGS_H\n", Lines, lines, "#endif\n");
 }
 
+// Runs of label lines among case labels, comments, a label with its
+// statement on one line, a call over two lines and a preprocessor line:
+// each label line's walk back over the labels above it reaches where the
+// walk of the line above began.
+std::string Labels(int lines) {
+  static constexpr const char* Lines[] = {
+      "lab@:\n",     "  out@:\n",          "lab@:\n",       "/* between @ */\n",
+      "\tcase @:\n", "  again@: x = @;\n", "lab@:\n",       "  f (a,\n",
+      "     b);\n",  "default:\n",         "    y@ = 1;\n", "# if A@\n",
+      "  then@:\n",
+  };
+  return Generated("int\nf (int c)\n{\n  switch (c) {\n", Lines, lines, "  }\n}\n");
+}
+
 // Random lines of C-like pieces: literals cut at a line's end, comments
 // that close exactly at a line's start, unmatched closers, deep nesting.
 std::string Soup(unsigned seed, int lines) {
@@ -205,6 +219,7 @@ TEST_F(ReindentLinesTest, TheSampleComesOutTheSame) {
 }
 
 TEST_F(ReindentLinesTest, GeneratedTextsComeOutTheSame) {
+  static constexpr const char* OnlyLabels[] = {"lab@:\n"};
   struct Row {
     const char* name;
     std::string text;
@@ -219,6 +234,8 @@ TEST_F(ReindentLinesTest, GeneratedTextsComeOutTheSame) {
       {"no line break at the end", "int\nf ()\n{\nx;\n  y (a,\nb)"},
       {"definitions", Definitions(600)},
       {"preprocessor lines in a body", "int\nf ()\n{\n" + Definitions(300) + "  x;\n}\n"},
+      {"runs of labels", Labels(700)},
+      {"only labels", "int\nf ()\n{\n" + Generated("", OnlyLabels, 400, "}\n")},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
