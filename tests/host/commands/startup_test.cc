@@ -162,10 +162,13 @@ class StartThatStops : public IndenterApp {
 // Whether pid waits for a lock another process holds.
 bool WaitsForALock(pid_t pid) {
   std::ifstream locks("/proc/locks");
+  // Built by appending: GCC 12 at -O3 takes " " + std::string for an
+  // overlapping copy (-Wrestrict).
+  std::string owner(" ");
+  owner.append(std::to_string(pid)).append(" ");
   std::string line;
   while (std::getline(locks, line))
-    if (line.find(" -> ") != std::string::npos &&
-        line.find(" " + std::to_string(pid) + " ") != std::string::npos)
+    if (line.find(" -> ") != std::string::npos && line.find(owner) != std::string::npos)
       return true;
   return false;
 }
