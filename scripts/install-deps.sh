@@ -9,6 +9,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang clang-format libclang-rt-14-dev
   tmux neovim nodejs time patch git
+  scdoc man-db file dpkg-dev
+  emacs-nox elpa-eglot vim
 )
 
 # Debian's nodejs comes without npm (the protocol peer's packages need it);
