@@ -56,7 +56,9 @@ int RunIndent(int argc, char** argv) {
   app.add_flag("-r,--recursive", recursive, "walk directories for *.c and *.h");
   app.add_option("-j,--jobs", jobs, "worker processes (default: the number of cores)")
       ->check(CLI::Range(1, 1024));
-  app.add_option("--lines", rangeTexts, "re-indent only lines A to B (1-based; may be repeated)");
+  // One range each: a vector option would otherwise take the file names after it.
+  app.add_option("--lines", rangeTexts, "re-indent only lines A to B (1-based; may be repeated)")
+      ->allow_extra_args(false);
   StyleFlags styleFlags;
   AddStyleOptions(app, &styleFlags, true);
   app.add_option("files", files, "C files or directories, or - for standard input")->required();

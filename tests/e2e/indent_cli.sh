@@ -40,6 +40,15 @@ expect_eq "git apply, several hunks" "$(cat "$work/g/s.c")" "$("$ornix" indent "
 
 printf 'f()\n{\na;\nb;\nc;\n}\n' > "$work/lines.c"
 expect_eq "lines" "$("$ornix" indent --lines 3:4 "$work/lines.c")" "$(printf 'f()\n{\n    a;\n    b;\nc;\n}')"
+# Each --lines takes one range: the names after it are files, not ranges.
+cp "$work/lines.c" "$work/lines2.c"
+out=$(cd "$work" && "$ornix" indent --check --lines 3:3 lines.c lines2.c 2>&1); status=$?
+expect_status "lines takes one range, files after it" "$status" 1
+expect_eq "lines takes one range, files after it" "$out" "lines.c
+lines2.c"
+printf 'f()\n{\na;\n}\ng()\n{\nb;\n}\nh()\n{\nc;\n}\n' > "$work/three.c"
+out=$("$ornix" indent --lines 3:3 --lines 11:11 "$work/three.c")
+expect_eq "lines repeated" "$out" "$(printf 'f()\n{\n    a;\n}\ng()\n{\nb;\n}\nh()\n{\n    c;\n}')"
 
 # An off region stays as it is, its markers too; the lines after it are
 # indented from it as it stands.
