@@ -63,7 +63,7 @@ int RunLsp(int argc, char** argv) {
   editor::Editor registrar;
   std::string error;
   auto module = driver::Module::Load(registrar, &error);
-  if (!module) throw Failure("lsp: " + error);
+  if (!module) throw Failure(error);
   if (std::string why = module->ProfileWriteError(); !why.empty()) Log(why);
 
   return lsp::Serve(*module, lsp::HostSettings{}, std::move(resolver), STDIN_FILENO, protocol, Log);

@@ -13,7 +13,7 @@ namespace ornix::driver {
 namespace {
 
 constexpr const char* ModuleFile = "ornix.so";
-constexpr const char* InstalledModuleDir = "/../lib/ornix/";
+constexpr const char* InstalledModuleDir = "/lib/ornix/";
 constexpr const char* PrototypeReturnType = "void ";
 
 std::string ProgramDirectory() {
@@ -26,15 +26,15 @@ std::string ProgramDirectory() {
   return slash == std::string::npos ? "." : dir.substr(0, slash);
 }
 
-std::string ModulePath() {
-  if (const char* override = std::getenv("ORNIX_MODULE"); override != nullptr && *override)
-    return override;
+// The places the module may be, in the order looked at: beside the program
+// (a build tree), then the installed tree's lib/ornix/ beside the program's
+// bin/. /proc/self/exe has every link resolved, so a moved prefix or a
+// linked program still finds its own module.
+std::vector<std::string> ModuleCandidates() {
   std::string dir = ProgramDirectory();
-  std::string beside = dir + "/" + ModuleFile;
-  if (access(beside.c_str(), R_OK) == 0) return beside;
-  std::string installed = dir + InstalledModuleDir + ModuleFile;
-  if (access(installed.c_str(), R_OK) == 0) return installed;
-  return beside;
+  size_t slash = dir.rfind('/');
+  std::string parent = slash == std::string::npos ? dir + "/.." : dir.substr(0, slash);
+  return {dir + "/" + ModuleFile, parent + InstalledModuleDir + ModuleFile};
 }
 
 std::string Upper(std::string_view text) {
@@ -61,7 +61,22 @@ bool SameCommandName(std::string_view a, std::string_view b) {
 }
 
 std::unique_ptr<Module> Module::Load(editor::Editor& registrar, std::string* error) {
-  std::string path = ModulePath();
+  std::string path;
+  if (const char* override = std::getenv("ORNIX_MODULE"); override != nullptr && *override) {
+    path = override;
+  } else {
+    std::vector<std::string> candidates = ModuleCandidates();
+    for (const std::string& candidate : candidates)
+      if (access(candidate.c_str(), F_OK) == 0) {
+        path = candidate;
+        break;
+      }
+    if (path.empty()) {
+      *error = "cannot load module: looked for '" + candidates[0] + "' and '" + candidates[1] +
+               "' (set ORNIX_MODULE to its path)";
+      return nullptr;
+    }
+  }
   // Loading runs the module's start-up (which reads and writes its profile).
   void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {

@@ -30,9 +30,12 @@ class Module {
   // OrnixSetSettings: the ten settings in profile order, count 10.
   using SettingsEntry = int16_t (*)(const int16_t* values, int32_t count);
 
-  // Loads ornix.so from beside this program ($ORNIX_MODULE overrides the
-  // path) and calls _INIT with registrar as the current editor. nullptr with
-  // *error set ("cannot load module '...': ...") on failure.
+  // Loads ornix.so from beside this program or, installed, from
+  // ../lib/ornix/ (from the program's real directory; $ORNIX_MODULE
+  // overrides both) and calls _INIT with registrar as the current editor.
+  // nullptr with *error set on failure: "cannot load module: looked for 'A'
+  // and 'B' (set ORNIX_MODULE to its path)" when neither is there, "cannot
+  // load module 'PATH': WHY" when the one found does not load.
   static std::unique_ptr<Module> Load(editor::Editor& registrar, std::string* error);
   ~Module();
 

@@ -48,6 +48,16 @@ ln -s "$work/moved/bin/ornix" "$work/links/ornix"
 out=$(cd / && env -u ORNIX_MODULE "$work/links/ornix" indent "$source_dir/samples/sample.c" | sha256sum)
 expect_eq "linked program" "$out" "$expected_output"
 
+# A program without its module says where it looked and how to point it.
+mkdir -p "$work/lonely/bin"
+cp "$work/moved/bin/ornix" "$work/lonely/bin/ornix"
+err=$(cd / && env -u ORNIX_MODULE "$work/lonely/bin/ornix" indent - < /dev/null 2>&1); status=$?
+expect_status "module not found" "$status" 2
+lonely=$(realpath "$work/lonely")
+expect_eq "module not found" "$err" "ornix: cannot load module: looked for '$lonely/bin/ornix.so' and '$lonely/lib/ornix/ornix.so' (set ORNIX_MODULE to its path)"
+out=$(ORNIX_MODULE="$work/moved/lib/ornix/ornix.so" "$work/lonely/bin/ornix" indent - < "$source_dir/samples/sample.c" | sha256sum)
+expect_eq "ORNIX_MODULE points to the module" "$out" "$expected_output"
+
 # DESTDIR: the files land under it with the prefix inside.
 DESTDIR="$work/stage" cmake --install "$build" --prefix /opt/ornix > /dev/null
 expect_eq "DESTDIR files" "$(installed_files "$work/stage/opt/ornix")" "$expected_files"
