@@ -7,7 +7,15 @@
 
 namespace ornix::cli {
 
+constexpr const char* CommandsUsage =
+    "usage: ornix commands\n"
+    "List the registered command prototypes, one a line.\n";
+
 int RunCommands(int argc, char** argv) {
+  if (argc == 2 && AsksForHelp(argv[1])) {
+    WriteStandardOutput(CommandsUsage);
+    return ExitDone;
+  }
   if (argc > 1) throw Failure(std::string("commands: unexpected argument '") + argv[1] + "'");
   editor::Editor registrar;
   std::string error;

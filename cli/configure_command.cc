@@ -5,12 +5,22 @@
 #include <string>
 
 #include "cli/failure.h"
+#include "cli/standard_output.h"
 #include "driver/module.h"
 #include "editor/editor.h"
 
 namespace ornix::cli {
 
+constexpr const char* ConfigureUsage =
+    "usage: ornix configure\n"
+    "Edit the indentation settings in a dialog on the terminal and save them to\n"
+    "the profile (Tab and Shift-Tab move, Enter saves, Escape leaves).\n";
+
 int RunConfigure(int argc, char** argv) {
+  if (argc == 2 && AsksForHelp(argv[1])) {
+    WriteStandardOutput(ConfigureUsage);
+    return ExitDone;
+  }
   if (argc > 1) throw Failure(std::string("configure: unexpected argument '") + argv[1] + "'");
   if (isatty(STDIN_FILENO) != 1 || isatty(STDOUT_FILENO) != 1)
     throw Failure("configure: needs a terminal on standard input and output");

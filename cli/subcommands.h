@@ -4,6 +4,8 @@
 // any error.
 #pragma once
 
+#include <cstring>
+
 namespace ornix::cli {
 
 int RunCommands(int argc, char** argv);
@@ -18,5 +20,10 @@ int RunConfigure(int argc, char** argv);
 int RunLsp(int argc, char** argv);
 // Prints the settings that apply to a path as a project file.
 int RunSettings(int argc, char** argv);
+
+// Whether arg asks for a subcommand's help ("-h" or "--help").
+inline bool AsksForHelp(const char* arg) {
+  return std::strcmp(arg, "-h") == 0 || std::strcmp(arg, "--help") == 0;
+}
 
 }  // namespace ornix::cli

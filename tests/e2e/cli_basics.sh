@@ -83,6 +83,9 @@ output_cases=(
   "run --json|run --json $work/out1.c goto:0"
   "commands|commands"
   "settings|settings"
+  "--version|--version"
+  "--help|--help"
+  "commands --help|commands --help"
 )
 for row in "${output_cases[@]}"; do
   name=${row%%|*}
@@ -95,6 +98,25 @@ for row in "${output_cases[@]}"; do
   expect_eq "$name >&- (message)" "$(cat "$work/err")" "ornix: cannot write standard output: Bad file descriptor"
 done
 expect_eq "output errors leave the files alone" "$(cat "$work/out1.c")" "$(printf 'f()\n{\nx;\n}')"
+
+# --version, and --help everywhere: standard output, status 0.
+out=$("$ornix" --version 2> "$work/err"); status=$?
+expect_status "--version" "$status" 0
+expect_eq "--version" "$out" "ornix 1.1.0"
+for command in "" indent run commands configure lsp; do
+  out=$("$ornix" $command --help 2> "$work/err"); status=$?
+  expect_status "ornix $command --help" "$status" 0
+  expect_eq "ornix $command --help (stderr empty)" "$(cat "$work/err")" ""
+  [ -n "$out" ] || fail "ornix $command --help printed nothing"
+done
+expect_eq "commands -h" "$("$ornix" commands -h | head -1)" "usage: ornix commands"
+# ornix --help lists every subcommand with every option.
+help=$("$ornix" --help)
+for word in indent run commands configure lsp -i --in-place --check --diagnostics --diff -r \
+  --recursive --exclude -j --jobs --lines --column-of -v --verbose --json --at --offset --flags \
+  --stdio --version; do
+  grep -Eq -- "(^|[ [|])$word([] ,=|]|\$)" <<< "$help" || fail "ornix --help does not list $word"
+done
 
 # Offsets run to the end of the text inclusive.
 expect_eq "end offset" "$("$ornix" run --offset 2 "$work/x.c" type:y)" "x
