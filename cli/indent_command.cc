@@ -10,8 +10,11 @@
 #include <iostream>
 
 #include "cli/failure.h"
+#include "cli/indent_changes.h"
 #include "cli/indent_file.h"
 #include "cli/number_pairs.h"
+#include "cli/path_glob.h"
+#include "cli/run_report.h"
 #include "cli/source_walk.h"
 #include "cli/standard_output.h"
 #include "cli/style_options.h"
@@ -19,7 +22,9 @@
 #include "cli/worker_pool.h"
 #include "driver/module.h"
 #include "driver/reindent.h"
+#include "driver/source_file.h"
 #include "driver/style_resolver.h"
+#include "editor/editor.h"
 #include "platform/file_output.h"
 
 namespace ornix::cli {
@@ -30,13 +35,64 @@ int DefaultJobs() {
   return cores > 0 ? static_cast<int>(cores) : 1;
 }
 
-// Emits one file's result as -j 1 would, updating the exit flags.
-void Emit(const WorkResult& result, bool* failed, bool* changed) {
+// Where a run's results go: standard output and error, the exit flags and
+// the report of the run as a whole.
+struct Outcome {
+  RunReport* report;
+  bool failed = false;
+  bool changed = false;
+};
+
+// Emits one file's result as -j 1 would, updating the outcome.
+void Emit(const WorkResult& result, Outcome* outcome) {
   if (!result.out.empty()) WriteStandardOutput(result.out);
+  if (!result.notes.empty() || !result.err.empty()) outcome->report->Erase();
   std::cerr << result.notes;
   if (!result.err.empty()) PrintError(result.err);
-  *failed = *failed || result.failed;
-  *changed = *changed || result.changed;
+  outcome->failed = outcome->failed || result.failed;
+  outcome->changed = outcome->changed || result.changed;
+  outcome->report->FileDone(result.read, result.changed, result.lines, ReportClock::now());
+}
+
+// ornix indent --column-of LINE FILE: the column the Tab command gives the
+// line with the cursor at its start, under the file's style, which is what
+// re-indenting the file gives it; an empty line gets a blank typed in
+// first, as the line indenter does, so an editor asking for a new line's
+// indentation gets its answer.
+int PrintColumnOf(const std::string& path, int64_t line, const StyleFlags& styleFlags) {
+  driver::StyleResolver resolver;
+  PrepareResolver(styleFlags, &resolver);
+  driver::ResolvedStyle style;
+  std::string error;
+  if (!resolver.ResolveSource(path, styleFlags.assumeFilename, &style, &error))
+    throw Failure(error);
+  driver::SourceFile source;
+  if (!driver::ReadSource(path, &source, &error)) throw Failure(error);
+  editor::Editor editor(source.text);
+  std::string().swap(source.text);
+  auto module = driver::Module::Load(editor, &error);
+  if (!module) throw Failure(error);
+  driver::Module::Entry tab = module->Find("ORX_DoCIndent");
+  if (tab == nullptr) throw Failure("the module serves no ORX_DoCIndent");
+  if (!driver::UseStyle(module->FindSetSettings(), style.values, &editor))
+    throw Failure("the module serves no OrnixSetSettings");
+  BufferOffset start =
+      line <= INT32_MAX ? editor.OffsetOf(static_cast<int32_t>(line), 1) : NoOffset;
+  if (start == NoOffset)
+    throw Failure("indent: --column-of " + std::to_string(line) + ": " +
+                  (path == "-" ? std::string("standard input") : "'" + path + "'") +
+                  " has fewer lines");
+  editor.SetCursor(start);
+  editor::Editor* previous = editor::CurrentEditor();
+  editor::SetCurrentEditor(&editor);
+  tab();
+  editor::SetCurrentEditor(previous);
+  editor.SetCursor(start);
+  editor.LineEnd();
+  std::string text = editor.TextBetween(start, editor.Cursor());
+  std::string_view blanks(text.data(), std::min(text.find_first_not_of(" \t"), text.size()));
+  WriteStandardOutput(std::to_string(BlankColumns(blanks, editor.tabSize)) + "\n");
+  return ExitDone;
 }
 
 }  // namespace
@@ -44,8 +100,10 @@ void Emit(const WorkResult& result, bool* failed, bool* changed) {
 int RunIndent(int argc, char** argv) {
   CLI::App app{"Re-indent C files", "ornix indent"};
   bool inPlace = false, check = false, diff = false, recursive = false;
+  bool diagnostics = false, verbose = false;
   int jobs = DefaultJobs();
-  std::vector<std::string> files, rangeTexts;
+  int64_t columnOf = 0;
+  std::vector<std::string> files, rangeTexts, excludes;
   auto* inPlaceFlag = app.add_flag("-i,--in-place", inPlace, "rewrite changed files in place");
   auto* checkFlag =
       app.add_flag("--check", check, "name the files that would change; exit 1 when any would")
@@ -53,12 +111,26 @@ int RunIndent(int argc, char** argv) {
   app.add_flag("--diff", diff, "print a unified diff; exit 1 when anything would change")
       ->excludes(inPlaceFlag)
       ->excludes(checkFlag);
+  app.add_flag("--diagnostics", diagnostics,
+               "with --check: FILE:LINE:COL: and the columns, for each line that would change");
   app.add_flag("-r,--recursive", recursive, "walk directories for *.c and *.h");
+  app.add_option("--exclude", excludes,
+                 "leave paths matching GLOB out of -r walks (may be repeated; * ? [...] stay "
+                 "within a folder, ** crosses folders)")
+      ->type_name("GLOB")
+      ->allow_extra_args(false);
   app.add_option("-j,--jobs", jobs, "worker processes (default: the number of cores)")
       ->check(CLI::Range(1, 1024));
   // One range each: a vector option would otherwise take the file names after it.
   app.add_option("--lines", rangeTexts, "re-indent only lines A to B (1-based; may be repeated)")
+      ->type_name("A:B")
       ->allow_extra_args(false);
+  auto* columnOfOption =
+      app.add_option("--column-of", columnOf,
+                     "print the 0-based column LINE (1-based) would be indented to")
+          ->type_name("LINE")
+          ->check(CLI::PositiveNumber);
+  app.add_flag("-v,--verbose", verbose, "end with a summary on standard error");
   StyleFlags styleFlags;
   AddStyleOptions(app, &styleFlags, true);
   app.add_option("files", files, "C files or directories, or - for standard input")->required();
@@ -71,6 +143,20 @@ int RunIndent(int argc, char** argv) {
     throw Failure(std::string("indent: ") + parseError.what());
   }
   IndentJob job{IndentMode::Print, nullptr, nullptr, {}};
+  job.diagnostics = diagnostics;
+  job.countLines = verbose;
+  if (diagnostics && !check) throw Failure("indent: --diagnostics needs --check");
+  for (const std::string& glob : excludes)
+    if (std::string why = GlobError(glob); !why.empty())
+      throw Failure("indent: bad --exclude '" + glob + "': " + why);
+  if (columnOfOption->count() > 0) {
+    if (inPlace || check || diff || recursive || !rangeTexts.empty() || verbose ||
+        files.size() != 1)
+      throw Failure(
+          "indent: --column-of takes one FILE and none of -i, --check, --diff, -r, --lines, -v");
+    CheckAssumeFilename(styleFlags, "indent", files);
+    return PrintColumnOf(files[0], columnOf, styleFlags);
+  }
   if (inPlace) job.mode = IndentMode::InPlace;
   if (check) job.mode = IndentMode::Check;
   if (diff) job.mode = IndentMode::Diff;
@@ -86,16 +172,18 @@ int RunIndent(int argc, char** argv) {
     for (const std::string& file : files)
       if (file == "-") throw Failure("indent: -i cannot rewrite standard input");
   CheckAssumeFilename(styleFlags, "indent", files);
-  if (!styleFlags.assumeFilename.empty()) job.stdinName = styleFlags.assumeFilename;
+  if (!styleFlags.assumeFilename.empty())
+    job.stdinName = job.stdinDiagnosticsName = styleFlags.assumeFilename;
 
-  bool failed = false, changed = false;
+  ReportClock::time_point start = ReportClock::now();
+  bool failed = false;
   std::vector<std::string> targets;
   if (recursive) {
     std::vector<std::string> errors;
     for (const std::string& file : files) {
       struct stat info;
       if (file != "-" && lstat(file.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
-        WalkSources(file, &targets, &errors);
+        WalkSources(file, &targets, &errors, excludes);
       else
         targets.push_back(file);
     }
@@ -130,11 +218,16 @@ int RunIndent(int argc, char** argv) {
   job.setSettings = module->FindSetSettings();
   if (job.setSettings == nullptr) throw Failure("the module serves no OrnixSetSettings");
 
+  // Progress goes to a terminal only, and only for a run of several files.
+  RunReport report(std::cerr, targets.size() > 1 && isatty(STDERR_FILENO) == 1, targets.size(),
+                   start);
+  Outcome outcome{&report};
+  outcome.failed = failed;
   int workers = std::min<int>(jobs, static_cast<int>(targets.size()));
   if (workers > 1) {
     RunInWorkers(targets.size(), workers,
                  {[&](size_t i) { return ProcessFile(targets[i], styles[i], job); },
-                  [&](const WorkResult& result) { Emit(result, &failed, &changed); },
+                  [&](const WorkResult& result) { Emit(result, &outcome); },
                   [&](size_t i) {
                     // A file whose worker died before answering gets an error of its own.
                     WorkResult lost;
@@ -144,11 +237,13 @@ int RunIndent(int argc, char** argv) {
                   }});
   } else {
     for (size_t i = 0; i < targets.size(); ++i)
-      Emit(ProcessFile(targets[i], styles[i], job), &failed, &changed);
+      Emit(ProcessFile(targets[i], styles[i], job), &outcome);
   }
-  if (failed) return ExitError;
+  report.Erase();
   bool reportsChange = job.mode == IndentMode::Check || job.mode == IndentMode::Diff;
-  return reportsChange && changed ? ExitWouldChange : ExitDone;
+  if (verbose) std::cerr << report.Summary(reportsChange, ReportClock::now()) << "\n";
+  if (outcome.failed) return ExitError;
+  return reportsChange && outcome.changed ? ExitWouldChange : ExitDone;
 }
 
 }  // namespace ornix::cli

@@ -3,6 +3,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "cli/indent_changes.h"
 #include "cli/unified_diff.h"
 #include "driver/off_regions.h"
 #include "driver/source_file.h"
@@ -44,6 +45,11 @@ WorkResult ProcessFile(const std::string& path, const driver::Style& style, cons
   // At most the editor's text and one copy live at a time beside what is
   // read: the original goes once it is known whether anything changed,
   // unless a diff needs it, and the editor goes before the result is made.
+  // Counting or listing lines keeps the original until the lines are
+  // compared, as a diff does.
+  result.read = true;
+  bool compareLines = job.diagnostics || job.countLines;
+  int tabSize = 0;  // the columns a tab counts in this file
   std::string indented;
   {
     editor::Editor editor(source.text);
@@ -51,9 +57,17 @@ WorkResult ProcessFile(const std::string& path, const driver::Style& style, cons
     driver::ReindentOutsideOffRegions(editor, job.reindentLines, job.ranges,
                                       driver::FindOffRegions(source.text), style);
     result.notes = MessageNotes(path == "-" ? job.stdinName : path, editor.messages, editor.errors);
+    tabSize = editor.tabSize;
     result.changed = !editor.HoldsText(source.text);
-    if (job.mode != IndentMode::Diff) std::string().swap(source.text);
+    if (job.mode != IndentMode::Diff && !(compareLines && result.changed))
+      std::string().swap(source.text);
     if (result.changed || job.mode == IndentMode::Print) indented = editor.Text();
+  }
+  std::vector<IndentChange> changes;
+  if (compareLines && result.changed) {
+    changes = IndentChanges(source.text, indented, tabSize);
+    result.lines = static_cast<int64_t>(changes.size());
+    if (job.mode != IndentMode::Diff) std::string().swap(source.text);
   }
   std::string name = path == "-" ? job.stdinName : path;
   switch (job.mode) {
@@ -61,7 +75,10 @@ WorkResult ProcessFile(const std::string& path, const driver::Style& style, cons
       result.out = driver::DiskText(std::move(indented), source.crlf);
       break;
     case IndentMode::Check:
-      if (result.changed) result.out = name + "\n";
+      if (result.changed && job.diagnostics)
+        result.out = Diagnostics(path == "-" ? job.stdinDiagnosticsName : path, changes);
+      else if (result.changed)
+        result.out = name + "\n";
       break;
     case IndentMode::Diff:
       if (result.changed)

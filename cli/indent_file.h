@@ -19,14 +19,19 @@ struct IndentJob {
   driver::Module::LinesEntry reindentLines;
   driver::Module::SettingsEntry setSettings;
   std::vector<driver::LineRange> ranges;
-  std::string stdinName = "<stdin>";  // standard input's name in what is printed
+  std::string stdinName = "<stdin>";       // standard input's name in what is printed
+  std::string stdinDiagnosticsName = "-";  // and in diagnostics lines
+  bool diagnostics = false;                // --check lists the lines (cli/indent_changes.h)
+  bool countLines = false;                 // lines re-indented, for the summary of -v
 };
 
 // The file's result: out for standard output (the text, the file's name
-// when it would change, or its diff), err a message when it could not be
-// read or rewritten, notes what the library showed (MessageNotes); changed
-// when re-indenting changed it. "-" is standard input, named job.stdinName.
-// The file is re-indented with style, its own.
+// when it would change, its diagnostics lines, or its diff), err a message
+// when it could not be read or rewritten, notes what the library showed
+// (MessageNotes); changed when re-indenting changed it, read when it could
+// be read, lines the lines re-indented when the job counts or lists them.
+// "-" is standard input, named job.stdinName (job.stdinDiagnosticsName in
+// diagnostics). The file is re-indented with style, its own.
 WorkResult ProcessFile(const std::string& path, const driver::Style& style, const IndentJob& job);
 
 // The messages, then the errors, that the library showed while a file named

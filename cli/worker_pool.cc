@@ -20,12 +20,14 @@
 namespace ornix::cli {
 namespace {
 
-// A record: index (8 bytes), changed and failed (1 each), then the size of
-// out (8) and out, the size of err (8) and err, the size of notes (8) and
-// notes.
+// A record: index (8 bytes), changed, failed and read (1 each), lines (8),
+// then the size of out (8) and out, the size of err (8) and err, the size
+// of notes (8) and notes.
 constexpr size_t SizeField = 8;
-constexpr size_t OutSizeAt = 10;
-constexpr size_t OutAt = 18;
+constexpr size_t FlagsAt = 8;
+constexpr size_t LinesAt = 11;
+constexpr size_t OutSizeAt = 19;
+constexpr size_t OutAt = 27;
 constexpr size_t ReadChunk = 1 << 16;
 
 }  // namespace
@@ -37,6 +39,8 @@ void AppendRecord(std::string* wire, uint64_t index, const WorkResult& result) {
   put64(index);
   wire->push_back(static_cast<char>(result.changed));
   wire->push_back(static_cast<char>(result.failed));
+  wire->push_back(static_cast<char>(result.read));
+  put64(static_cast<uint64_t>(result.lines));
   put64(result.out.size());
   wire->append(result.out);
   put64(result.err.size());
@@ -62,8 +66,10 @@ bool TakeRecord(std::string* buffer, uint64_t* index, WorkResult* result) {
   size_t total = notesAt + notesSize;
   if (buffer->size() < total) return false;
   *index = get64(0);
-  result->changed = (*buffer)[8] != 0;
-  result->failed = (*buffer)[9] != 0;
+  result->changed = (*buffer)[FlagsAt] != 0;
+  result->failed = (*buffer)[FlagsAt + 1] != 0;
+  result->read = (*buffer)[FlagsAt + 2] != 0;
+  result->lines = static_cast<int64_t>(get64(LinesAt));
   result->out = buffer->substr(OutAt, outSize);
   result->err = buffer->substr(errAt, errSize);
   result->notes = buffer->substr(notesAt, notesSize);

@@ -19,6 +19,8 @@ struct WorkResult {
   bool changed = false;
   bool failed = false;
   std::string notes;  // lines for standard error as they stand, before err
+  bool read = false;  // the item's file could be read
+  int64_t lines = 0;  // lines re-indented, when counted
 };
 
 // The wire form of a result between a worker and the parent: appends one

@@ -19,17 +19,20 @@ TEST(WorkerRecord, ComesBackAsItWent) {
     WorkResult result;
   };
   const Case cases[] = {
-      {"nothing to say", {"", "", false, false, ""}},
-      {"changed", {"--- a/f.c\n+++ b/f.c\n", "", true, false, ""}},
-      {"failed", {"", "cannot read 'f.c': No such file or directory", false, true, ""}},
-      {"both outputs", {"f.c\n", "cannot write 'f.c': Is a directory", true, true, ""}},
-      {"notes", {"f.c\n", "", true, false, "f.c: Looking for (\n"}},
+      {"nothing to say", {"", "", false, false, "", true, 0}},
+      {"changed", {"--- a/f.c\n+++ b/f.c\n", "", true, false, "", true, 3}},
+      {"failed", {"", "cannot read 'f.c': No such file or directory", false, true, "", false, 0}},
+      {"both outputs", {"f.c\n", "cannot write 'f.c': Is a directory", true, true, "", true, 1}},
+      {"notes", {"f.c\n", "", true, false, "f.c: Looking for (\n", true, 2}},
       {"all three",
-       {"f.c\n", "cannot write 'f.c': Is a directory", true, true, "f.c: Syntax error\n"}},
+       {"f.c\n", "cannot write 'f.c': Is a directory", true, true, "f.c: Syntax error\n", true, 1}},
       {"NUL and high bytes",
-       {std::string("a\0b\xff", 4), std::string("\0", 1), true, false, std::string("\xfe\0", 2)}},
+       {std::string("a\0b\xff", 4), std::string("\0", 1), true, false, std::string("\xfe\0", 2),
+        true, 2}},
       {"large",
-       {std::string(1 << 17, 'x'), std::string(300, 'y'), false, true, std::string(70000, 'z')}},
+       {std::string(1 << 17, 'x'), std::string(300, 'y'), false, true, std::string(70000, 'z'),
+        true, 1 << 20}},
+      {"many lines", {"", "", true, false, "", true, int64_t{1} << 40}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -52,6 +55,8 @@ TEST(WorkerRecord, ComesBackAsItWent) {
     EXPECT_EQ(result.notes, c.result.notes);
     EXPECT_EQ(result.changed, c.result.changed);
     EXPECT_EQ(result.failed, c.result.failed);
+    EXPECT_EQ(result.read, c.result.read);
+    EXPECT_EQ(result.lines, c.result.lines);
     EXPECT_TRUE(wire.empty());
   }
 }
