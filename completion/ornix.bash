@@ -27,7 +27,8 @@ _ornix() {
       esac
       options='--json --at --offset --flags -h --help'
       ;;
-    commands | configure | lsp) options='-h --help' ;;
+    lsp) options='--stdio -h --help' ;;
+    commands | configure) options='-h --help' ;;
     *) return ;;
   esac
 

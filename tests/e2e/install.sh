@@ -75,7 +75,8 @@ for page in man1/ornix.1 man1/git-ornix.1 man5/ornix.ini.5; do
 done
 ornix_page=$(MANWIDTH=80 man -l "$work/moved/share/man/man1/ornix.1" 2> /dev/null)
 for word in indent run commands configure lsp --check --diagnostics --diff --exclude --lines \
-  --column-of --verbose --json --at --offset --flags ORNIX_MODULE ornix.INI "EXIT STATUS"; do
+  --column-of --verbose --json --at --offset --flags --stdio --version ORNIX_MODULE ornix.INI \
+  "EXIT STATUS"; do
   grep -q -- "$word" <<< "$ornix_page" || fail "ornix(1) does not mention $word"
 done
 
