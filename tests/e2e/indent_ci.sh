@@ -23,6 +23,15 @@ expect_status "diagnostics, nothing to change" "$status" 0
 expect_eq "diagnostics, nothing to change" "$out" ""
 out=$("$ornix" indent --check --diagnostics --lines 4:4 "$work/f.c")
 expect_eq "diagnostics within --lines" "$out" "$work/f.c:4:2: indentation is 8 columns, should be 4"
+# A line in the right column whose tabs must become spaces (UseTabs=0).
+printf 'int t(void)\n{\n\tif (x)\n\t    y;\n}\n' > "$work/tabs.c"
+out=$("$ornix" indent --check --diagnostics --set IndentLevel=8 --set UseTabs=0 "$work/tabs.c")
+expect_eq "diagnostics, tabs to spaces" "$out" \
+  "$work/tabs.c:3:2: indentation is 8 columns of tabs, should be 8 columns of spaces
+$work/tabs.c:4:6: indentation is 12 columns of tabs, should be 12 columns of spaces"
+out=$("$ornix" indent --check --diagnostics --assume-filename src/g.c - < "$work/g.c")
+expect_eq "diagnostics under --assume-filename" "$out" \
+  "src/g.c:3:1: indentation is 0 columns, should be 4"
 out=$("$ornix" indent --diagnostics "$work/f.c" 2>&1); status=$?
 expect_status "diagnostics without --check" "$status" 2
 expect_eq "diagnostics without --check" "$out" "ornix: indent: --diagnostics needs --check"
@@ -112,6 +121,12 @@ done
 expect_eq "column of a file, unchanged" "$("$ornix" indent --column-of 5 "$work/col.c"; cat "$work/col.c")" \
   "8
 $(cat "$work/col.c")"
+# The file's style decides: a project file found from --assume-filename.
+mkdir -p "$work/proj/src"
+printf '[ORNIX_INDENTER]\nStyle=llvm\n' > "$work/proj/.ornix.ini"
+expect_eq "column of under a project file" \
+  "$(cd "$work" && "$ornix" indent --column-of 3 --assume-filename proj/src/a.c - < "$work/askew.c")" "2"
+expect_eq "column of under --style" "$("$ornix" indent --column-of 3 --style llvm - < "$work/askew.c")" "2"
 out=$("$ornix" indent --column-of 9 - < "$work/col.c" 2>&1); status=$?
 expect_status "column of a line past the end" "$status" 2
 expect_eq "column of a line past the end" "$out" "ornix: indent: --column-of 9: standard input has fewer lines"
