@@ -8,26 +8,45 @@ _ornix() {
   COMPREPLY=()
 
   if [ "$COMP_CWORD" -eq 1 ]; then
-    COMPREPLY=($(compgen -W 'indent run commands configure lsp --version --help' -- "$cur"))
+    COMPREPLY=($(compgen -W 'indent run settings commands configure lsp --version --help' -- "$cur"))
     return
   fi
 
   local options=
+  local style='--style --set'
+  case $prev in
+    --style)
+      COMPREPLY=($(compgen -W 'linux kr allman llvm whitesmiths' -- "$cur") $(compgen -f -X '!*.ini' -- "$cur"))
+      return
+      ;;
+    --set)
+      COMPREPLY=($(compgen -S = -W 'LineCommentAlign TabAlwaysIndent IndentLevel BraceImaginaryOffset
+        BraceOffset ArgdeclIndent LabelOffset CaseOffset ContinuedStatementOffset TabSize UseTabs' \
+        -- "$cur"))
+      compopt -o nospace 2> /dev/null
+      return
+      ;;
+    --assume-filename)
+      COMPREPLY=($(compgen -f -- "$cur"))
+      return
+      ;;
+  esac
   case ${COMP_WORDS[1]} in
     indent)
       case $prev in
         -j | --jobs | --lines | --column-of | --exclude) return ;;
       esac
-      options='-i --in-place --check --diagnostics --diff -r --recursive --exclude
-               -j --jobs --lines --column-of -v --verbose -h --help'
+      options="-i --in-place --check --diagnostics --diff -r --recursive --exclude
+               -j --jobs --lines --column-of -v --verbose $style --assume-filename -h --help"
       ;;
     run)
       case $prev in
         --at | --offset | --flags) return ;;
       esac
-      options='--json --at --offset --flags -h --help'
+      options="--json --at --offset --flags $style --assume-filename -h --help"
       ;;
-    lsp) options='--stdio -h --help' ;;
+    lsp) options="--stdio $style -h --help" ;;
+    settings) options="$style -h --help" ;;
     commands | configure) options='-h --help' ;;
     *) return ;;
   esac

@@ -103,7 +103,7 @@ expect_eq "output errors leave the files alone" "$(cat "$work/out1.c")" "$(print
 out=$("$ornix" --version 2> "$work/err"); status=$?
 expect_status "--version" "$status" 0
 expect_eq "--version" "$out" "ornix 1.1.0"
-for command in "" indent run commands configure lsp; do
+for command in "" indent run settings commands configure lsp; do
   out=$("$ornix" $command --help 2> "$work/err"); status=$?
   expect_status "ornix $command --help" "$status" 0
   expect_eq "ornix $command --help (stderr empty)" "$(cat "$work/err")" ""
@@ -114,7 +114,7 @@ expect_eq "commands -h" "$("$ornix" commands -h | head -1)" "usage: ornix comman
 help=$("$ornix" --help)
 for word in indent run commands configure lsp -i --in-place --check --diagnostics --diff -r \
   --recursive --exclude -j --jobs --lines --column-of -v --verbose --json --at --offset --flags \
-  --stdio --version; do
+  --stdio --version settings --style --set --assume-filename; do
   grep -Eq -- "(^|[ [|])$word([] ,=|]|\$)" <<< "$help" || fail "ornix --help does not list $word"
 done
 

@@ -75,8 +75,8 @@ for page in man1/ornix.1 man1/git-ornix.1 man5/ornix.ini.5; do
 done
 ornix_page=$(MANWIDTH=80 man -l "$work/moved/share/man/man1/ornix.1" 2> /dev/null)
 for word in indent run commands configure lsp --check --diagnostics --diff --exclude --lines \
-  --column-of --verbose --json --at --offset --flags --stdio --version ORNIX_MODULE ornix.INI \
-  "EXIT STATUS"; do
+  --column-of --verbose --json --at --offset --flags --stdio --version settings --style --set \
+  --assume-filename .ornix.ini ORNIX_MODULE ornix.INI "EXIT STATUS"; do
   grep -q -- "$word" <<< "$ornix_page" || fail "ornix(1) does not mention $word"
 done
 
@@ -93,9 +93,14 @@ complete_line() {
 }
 expect_eq "complete subcommands" "$(complete_line ornix c)" "commands
 configure"
+expect_eq "complete settings" "$(complete_line ornix se)" "settings"
 expect_eq "complete indent options" "$(complete_line ornix indent --d)" "--diagnostics
 --diff"
-expect_eq "complete run options" "$(complete_line ornix run --a)" "--at"
+expect_eq "complete run options" "$(complete_line ornix run --a)" "--at
+--assume-filename"
+expect_eq "complete presets" "$(complete_line ornix indent --style l)" "linux
+llvm"
+expect_eq "complete a setting" "$(complete_line ornix settings --set Ind)" "IndentLevel="
 expect_eq "no completion of a number" "$(complete_line ornix indent --lines '')" ""
 mkdir -p "$work/src/sub"
 touch "$work/src/a.c" "$work/src/b.h" "$work/src/notes.txt"
