@@ -1,5 +1,7 @@
 #include "cli/indent_changes.h"
 
+#include <algorithm>
+
 namespace ornix::cli {
 namespace {
 
@@ -44,8 +46,9 @@ std::vector<IndentChange> IndentChanges(std::string_view before, std::string_vie
       changes.push_back({line, static_cast<int64_t>(was.size()), BlankColumns(was, tabSize),
                          BlankColumns(is, tabSize)});
     }
-    b = bEnd + 1;
-    a = aEnd + 1;
+    // Past the line break; a text with fewer lines reads as empty ones.
+    b = std::min(bEnd + 1, before.size());
+    a = std::min(aEnd + 1, after.size());
   }
   return changes;
 }

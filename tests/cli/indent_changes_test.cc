@@ -51,6 +51,15 @@ TEST(IndentChanges, LastLineWithoutLineBreak) {
   EXPECT_TRUE(IndentChanges("a\n", "a\n", 8).empty());
 }
 
+TEST(IndentChanges, TextsOfUnequalLengthDoNotOverrun) {
+  std::vector<IndentChange> changes = IndentChanges("a\n", "a\n  b\n\tc", 8);
+  ASSERT_EQ(changes.size(), 2u);
+  EXPECT_EQ(changes[0].line, 2);
+  EXPECT_EQ(changes[0].columnAfter, 2);
+  EXPECT_EQ(changes[1].line, 3);
+  EXPECT_EQ(changes[1].columnAfter, 8);
+}
+
 TEST(Diagnostics, CompilerStyleLines) {
   std::vector<IndentChange> changes = {{3, 2, 2, 4}, {4, 1, 8, 4}};
   EXPECT_EQ(Diagnostics("src/a.c", changes),
