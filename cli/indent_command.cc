@@ -21,6 +21,7 @@
 #include "cli/subcommands.h"
 #include "cli/worker_pool.h"
 #include "driver/module.h"
+#include "driver/off_regions.h"
 #include "driver/reindent.h"
 #include "driver/source_file.h"
 #include "driver/style_resolver.h"
@@ -54,11 +55,23 @@ void Emit(const WorkResult& result, Outcome* outcome) {
   outcome->report->FileDone(result.read, result.changed, result.lines, ReportClock::now());
 }
 
+// The columns of the leading blanks of the line that starts at start.
+int64_t LeadingColumns(editor::Editor& editor, BufferOffset start, bool* blank) {
+  editor.SetCursor(start);
+  editor.LineEnd();
+  std::string text = editor.TextBetween(start, editor.Cursor());
+  size_t end = std::min(text.find_first_not_of(" \t"), text.size());
+  *blank = end == text.size();
+  return BlankColumns(std::string_view(text).substr(0, end), editor.tabSize);
+}
+
 // ornix indent --column-of LINE FILE: the column the Tab command gives the
 // line with the cursor at its start, under the file's style, which is what
 // re-indenting the file gives it; an empty line gets a blank typed in
 // first, as the line indenter does, so an editor asking for a new line's
-// indentation gets its answer.
+// indentation gets its answer. A line of an off region keeps its column,
+// and a blank one there takes the column of the line above, as Return in
+// a region does.
 int PrintColumnOf(const std::string& path, int64_t line, const StyleFlags& styleFlags) {
   driver::StyleResolver resolver;
   PrepareResolver(styleFlags, &resolver);
@@ -69,6 +82,7 @@ int PrintColumnOf(const std::string& path, int64_t line, const StyleFlags& style
   driver::SourceFile source;
   if (!driver::ReadSource(path, &source, &error)) throw Failure(error);
   editor::Editor editor(source.text);
+  std::vector<driver::LineRange> regions = driver::FindOffRegions(source.text);
   std::string().swap(source.text);
   auto module = driver::Module::Load(editor, &error);
   if (!module) throw Failure(error);
@@ -82,16 +96,20 @@ int PrintColumnOf(const std::string& path, int64_t line, const StyleFlags& style
     throw Failure("indent: --column-of " + std::to_string(line) + ": " +
                   (path == "-" ? std::string("standard input") : "'" + path + "'") +
                   " has fewer lines");
+  bool blank = false;
+  if (driver::InOffRegion(regions, static_cast<int32_t>(line))) {
+    int64_t columns = LeadingColumns(editor, start, &blank);
+    if (blank && line > 1)
+      columns = LeadingColumns(editor, editor.OffsetOf(static_cast<int32_t>(line) - 1, 1), &blank);
+    WriteStandardOutput(std::to_string(columns) + "\n");
+    return ExitDone;
+  }
   editor.SetCursor(start);
   editor::Editor* previous = editor::CurrentEditor();
   editor::SetCurrentEditor(&editor);
   tab();
   editor::SetCurrentEditor(previous);
-  editor.SetCursor(start);
-  editor.LineEnd();
-  std::string text = editor.TextBetween(start, editor.Cursor());
-  std::string_view blanks(text.data(), std::min(text.find_first_not_of(" \t"), text.size()));
-  WriteStandardOutput(std::to_string(BlankColumns(blanks, editor.tabSize)) + "\n");
+  WriteStandardOutput(std::to_string(LeadingColumns(editor, start, &blank)) + "\n");
   return ExitDone;
 }
 

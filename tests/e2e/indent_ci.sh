@@ -127,6 +127,13 @@ printf '[ORNIX_INDENTER]\nStyle=llvm\n' > "$work/proj/.ornix.ini"
 expect_eq "column of under a project file" \
   "$(cd "$work" && "$ornix" indent --column-of 3 --assume-filename proj/src/a.c - < "$work/askew.c")" "2"
 expect_eq "column of under --style" "$("$ornix" indent --column-of 3 --style llvm - < "$work/askew.c")" "2"
+# In an off region a line keeps its column, and a blank one takes the
+# column of the line above, as Return there does.
+printf 'int f(void)\n{\n/* ornix off */\n      a;\n\n/* ornix on */\nb;\n}\n' > "$work/off.c"
+for case in "4 6" "5 6" "7 4"; do
+  set -- $case
+  expect_eq "column of line $1 by an off region" "$("$ornix" indent --column-of "$1" "$work/off.c")" "$2"
+done
 out=$("$ornix" indent --column-of 9 - < "$work/col.c" 2>&1); status=$?
 expect_status "column of a line past the end" "$status" 2
 expect_eq "column of a line past the end" "$out" "ornix: indent: --column-of 9: standard input has fewer lines"
