@@ -122,6 +122,13 @@ expect_eq "--diff after committing everything: nothing" "$out|$status" "|0"
 out=$(cd "$repo" && git ornix --diff HEAD~1 -- new.c); status=$?
 expect_eq "--diff against an older commit follows the rename" "$(grep -c '^[-+] ' <<<"$out")|$status" "2|1"
 
+# Before the first commit every staged line is new.
+rm -rf "$work/unborn" && mkdir -p "$work/unborn/sub" && cd "$work/unborn" && git init -q .
+printf 'int f(void)\n{\nx;\n}\n' >a.c && git add a.c
+out=$(cd sub && git ornix --diff); status=$?
+expect_eq "--diff before the first commit" "$(grep '^[-+] \|^[-+]x\|^---' <<<"$out")|$status" \
+  "$(printf -- '--- a/../a.c\n-x;\n+    x;')|1"
+
 # --check lists each line, in compiler form, relative to here.
 if can --diagnostics; then
   make_repo
