@@ -4,7 +4,9 @@
 " Buffers read or created with a name ending in .c or .h then take their
 " indentation from ornix: 'indentexpr' asks ornix for the column of the
 " line with the whole buffer on its standard input, so typing Return,
-" "{", "}", a label's ":" or "else", and `==`, re-indent as ornix does;
+" "{", "}", a label's ":" or "else", and `==`, re-indent as ornix does
+" (Return re-indents a "#", case, else, label or control line before it
+" breaks it);
 " `=` over a motion or a Visual selection sends the whole buffer through
 " ornix once, re-indenting only those lines (ornix needs the lines above
 " them). Vim's own C indenting is turned off in those buffers.
@@ -112,6 +114,18 @@ function! OrnixEqual(type) abort
   normal! ^
 endfunction
 
+" Return re-indents the line it breaks first when that line is one whose
+" indentation depends on what it holds: a "#" line, case or else, a label,
+" or an if, while, switch or for with its parenthesised part.
+let s:ElectricLine = '\v^[ \t]*(#|(case|else)|[A-Za-z0-9$_]+:([^:]|$)|(while|if|switch|for)[ \t]*\(.*\))'
+
+function! s:Return() abort
+  if !pumvisible() && getline('.') =~# s:ElectricLine
+    return "\<C-F>\<CR>"
+  endif
+  return "\<CR>"
+endfunction
+
 function! s:EqualOperator() abort
   set operatorfunc=OrnixEqual
   return 'g@'
@@ -131,6 +145,7 @@ function! s:Setup() abort
     return
   endif
   let b:ornix_attached = 1
+  inoremap <buffer> <expr> <CR> <SID>Return()
   nnoremap <buffer> <expr> = <SID>EqualOperator()
   nnoremap <buffer> <expr> == <SID>EqualOperator() . '_'
   xnoremap <buffer> <expr> = <SID>EqualOperator()
