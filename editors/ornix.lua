@@ -1,7 +1,7 @@
 -- ornix for Neovim (0.7 and later): C buffers get `ornix lsp` as their
 -- language server, which re-indents a line as Return, "{" and "}" are
--- typed, formats the whole file when it is written, and formats a range
--- with `gq` or `:OrnixFormat`. Neovim's own C indenting is turned off in
+-- typed, formats the whole file when it is written, and re-indents lines
+-- with `=`, `==`, `gq` or `:OrnixFormat`. Neovim's own C indenting is turned off in
 -- those buffers, so only ornix decides a line's indentation.
 --
 -- Use: `:luafile /path/to/ornix.lua` (or `dofile(...)` from init.lua).
@@ -157,6 +157,21 @@ function M.formatexpr()
   return 0
 end
 
+-- 'operatorfunc' of `=`: the lines moved over, re-indented by ornix
+-- (Neovim's own `=` would indent them as C by itself).
+function M.equal()
+  local first = api.nvim_buf_get_mark(0, '[')[1]
+  local last = api.nvim_buf_get_mark(0, ']')[1]
+  M.format(0, first, last)
+  api.nvim_win_set_cursor(0, { first, 0 })
+  vim.cmd('normal! ^')
+end
+
+function M.equal_operator()
+  vim.o.operatorfunc = "v:lua.require'ornix'.equal"
+  return 'g@'
+end
+
 -- Neovim's own indenting stays off, whatever an indent plugin set.
 local function indenting_off(buf)
   local bo = vim.bo[buf]
@@ -177,6 +192,9 @@ function M.attach(buf)
     vim.keymap.set('i', key, ("%s<Cmd>lua require'ornix'.typed('%s')<CR>"):format(key, ch),
       { buffer = buf, noremap = true, silent = true })
   end
+  local options = { buffer = buf, expr = true, silent = true }
+  vim.keymap.set({ 'n', 'x' }, '=', M.equal_operator, options)
+  vim.keymap.set('n', '==', function() return M.equal_operator() .. '_' end, options)
   local group = api.nvim_create_augroup('ornix_buffer_' .. buf, { clear = true })
   api.nvim_create_autocmd('BufWritePre', {
     group = group, buffer = buf, callback = function() M.format(buf) end,

@@ -192,6 +192,30 @@ local formatting = {
     },
   },
   {
+    '= over a motion re-indents those lines only', '4G=j',
+    {
+      'int main(int argc, char **argv)',
+      '{',
+      '  int i;',
+      '    for (i = 1; i < argc; i++)',
+      '\tputs(argv[i]);',
+      '      return 0;',
+      '}',
+    },
+  },
+  {
+    '== and a Visual = re-indent their lines only (from the text above)', '3G==6GV=',
+    {
+      'int main(int argc, char **argv)',
+      '{',
+      '    int i;',
+      '        for (i = 1; i < argc; i++)',
+      'puts(argv[i]);',
+      'return 0;',
+      '}',
+    },
+  },
+  {
     ':OrnixFormat over a range formats only it', ':3,3OrnixFormat<CR>',
     {
       'int main(int argc, char **argv)',
