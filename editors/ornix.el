@@ -5,8 +5,8 @@
 ;;   (load "/path/to/ornix.el")
 ;;
 ;; Every C buffer then gets `ornix lsp' as its language server.  ornix
-;; re-indents the line as Return, "{" and "}" are typed, and `indent-region'
-;; (C-M-\) re-indents the region's lines; c-mode's own electric indentation
+;; re-indents the line as Return, "{" and "}" are typed, TAB re-indents the
+;; line, and `indent-region' (C-M-\) re-indents the region's lines; c-mode's own electric indentation
 ;; is turned off in those buffers, so only ornix decides a line's
 ;; indentation.  `ornix-program' names the program (default "ornix", on the
 ;; path).
@@ -86,22 +86,33 @@ itself keeps the cursor."
     (ornix--keeping-place
       (eglot-format start end))))
 
+(defun ornix-indent-line ()
+  "Re-indent the current line through ornix (`indent-line-function')."
+  (if (not (ornix--managed-p))
+      'noindent
+    (ornix--keeping-place
+      (eglot-format (line-beginning-position) (line-end-position)))))
+
 (defvar ornix-mode-map
   (let ((map (make-sparse-keymap)))
     (define-key map (kbd "RET") #'ornix-newline)
+    ;; c-mode's own TAB would indent by its rules, not ornix's.
+    (define-key map (kbd "TAB") #'indent-for-tab-command)
     map)
   "Keys of `ornix-mode'.")
 
 (define-minor-mode ornix-mode
-  "C indentation by ornix: Return, \"{\", \"}\" and `indent-region'."
+  "C indentation by ornix: Return, \"{\", \"}\", TAB and `indent-region'."
   :lighter " ornix"
   :keymap ornix-mode-map
   (if ornix-mode
       (progn
         (electric-indent-local-mode -1)
         (setq-local c-electric-flag nil)
+        (setq-local indent-line-function #'ornix-indent-line)
         (setq-local indent-region-function #'ornix-indent-region))
     (kill-local-variable 'c-electric-flag)
+    (kill-local-variable 'indent-line-function)
     (kill-local-variable 'indent-region-function)
     (electric-indent-local-mode 1)))
 

@@ -127,7 +127,7 @@ unless LINES is :new, and waits for the server."
     "      return 0;"
     "}"))
 
-;; indent-region: (name keys lines-after).
+;; indent-region and TAB: (name keys lines-after).
 (defconst test-regions
   '(("C-M-\\ over the whole buffer" (["C-x h C-M-\\"])
      ("int main(int argc, char **argv)"
@@ -144,6 +144,15 @@ unless LINES is :new, and waits for the server."
       "  int i;"
       "    for (i = 1; i < argc; i++)"
       "\tputs(argv[i]);"
+      "      return 0;"
+      "}"
+      ""))
+    ("TAB re-indents the line, wherever point is" (["M-< C-n C-n C-e TAB"])
+     ("int main(int argc, char **argv)"
+      "{"
+      "    int i;"
+      "        for (i = 1; i < argc; i++)"
+      "puts(argv[i]);"
       "      return 0;"
       "}"
       ""))))
