@@ -41,7 +41,8 @@ git commit -q -a -m change || fail "cannot commit the change"
 # git ornix --check lists the lines in the diagnostics form; a program
 # without it is compared by --diff.
 mode=--check
-"$ornix" indent --help | grep -q -- --diagnostics || mode=--diff
+printf 'x;\n' | "$ornix" indent --check --diagnostics -- - >/dev/null 2>&1
+[ $? -ne 2 ] || mode=--diff
 whole=("$ornix" indent "$mode" big.c)
 lines=(git ornix "$mode" HEAD~1)
 

@@ -11,9 +11,11 @@ if ! command -v vim >/dev/null; then
 fi
 # The file asks ornix indent for one line's column and names the buffer's
 # file for its settings; until the program has both options the test waits.
+# (Each is tried on a line of standard input: exit 2 is "not understood".)
 missing=()
-for option in --column-of --assume-filename; do
-  "$ornix" indent --help 2>&1 | grep -q -- "$option" || missing+=("$option")
+for option in --column-of=1 --assume-filename=x.c; do
+  printf 'x;\n' | "$ornix" indent "$option" -- - >/dev/null 2>&1
+  [ $? -ne 2 ] || missing+=("${option%%=*}")
 done
 if [ ${#missing[@]} -gt 0 ]; then
   echo "waiting for ornix indent ${missing[*]}: the Vim checks did not run"

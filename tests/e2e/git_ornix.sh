@@ -21,13 +21,17 @@ export GIT_AUTHOR_NAME=t GIT_AUTHOR_EMAIL=t@example.com GIT_COMMITTER_NAME=t GIT
 # that needs one waits for it (and the script exits 77, skipped) when the
 # program does not have it yet.
 waiting=()
-has_option() { "$ornix" indent --help 2>&1 | grep -q -- "$1"; }
-has_option --diagnostics || waiting+=("--diagnostics (ornix indent --check --diagnostics)")
-has_option --assume-filename || waiting+=("--assume-filename (ornix indent)")
-can() {
-  local option
-  for option in "$@"; do has_option "$option" || return 1; done
+# Whether ornix indent takes these options (tried on a line of standard
+# input: exit 2 is "not understood").
+has_options() {
+  printf 'x;\n' | "$ornix" indent "$@" -- - >/dev/null 2>&1
+  [ $? -ne 2 ]
 }
+can_diagnose=0 can_assume=0
+has_options --check --diagnostics && can_diagnose=1 ||
+  waiting+=("--diagnostics (ornix indent --check --diagnostics)")
+has_options --assume-filename=x.c && can_assume=1 ||
+  waiting+=("--assume-filename (ornix indent)")
 
 # The repository: every file's committed lines are badly indented in places,
 # so a run that touches more than the changed lines shows.
@@ -130,7 +134,7 @@ expect_eq "--diff before the first commit" "$(grep '^[-+] \|^[-+]x\|^---' <<<"$o
   "$(printf -- '--- a/../a.c\n-x;\n+    x;')|1"
 
 # --check lists each line, in compiler form, relative to here.
-if can --diagnostics; then
+if [ $can_diagnose -eq 1 ]; then
   make_repo
   before=$(snapshot)
   out=$(cd "$repo/src" && git ornix --check); status=$?
@@ -146,7 +150,7 @@ a.c:5:1: indentation is 0 columns, should be 4'
 fi
 
 # --staged reads the index, not the working tree.
-if can --diagnostics --assume-filename; then
+if [ $can_diagnose -eq 1 ] && [ $can_assume -eq 1 ]; then
   make_repo
   out=$(cd "$repo" && git ornix --staged --check); status=$?
   expect_eq "--staged --check: the staged line, not the working tree's" "$out|$status" \
