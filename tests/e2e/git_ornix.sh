@@ -150,13 +150,34 @@ a.c:5:1: indentation is 0 columns, should be 4'
 fi
 
 # --staged reads the index, not the working tree.
+if [ $can_assume -eq 1 ]; then
+  make_repo
+  out=$(git ornix --staged --diff); status=$?
+  expect_eq "--staged --diff: the staged line, not the working tree's" \
+    "$(grep '^[-+]' <<<"$out")|$status" "$(printf -- '--- a/staged.c\n+++ b/staged.c\n- int bad;\n+    int bad;')|1"
+
+  # Settings come from each file's working-tree path, staged or not.
+  if "$ornix" settings --help >/dev/null 2>&1; then
+    make_repo
+    printf '[ORNIX_INDENTER]\nIndentLevel=2\nBraceOffset=0\nUseTabs=0\n' >src/.ornix.ini
+    printf 'int f(void)\n{\n    int x;\n}\n' >src/a.c
+    git add src/a.c
+    printf 'int f(void)\n{\n    int y;\n}\n' >src/a.c
+    out=$(cd src && git ornix --staged --diff); status=$?
+    expect_eq "--staged: the settings of the file's directory" \
+      "$(grep '^[-+] ' <<<"$out")|$status" "$(printf -- '-    int x;\n+  int x;')|1"
+    out=$(git ornix --diff -- src); status=$?
+    expect_eq "the working tree: the settings of the file's directory" \
+      "$(grep '^[-+] ' <<<"$out")|$status" "$(printf -- '-    int y;\n+  int y;')|1"
+  else
+    waiting+=("project files (ornix settings)")
+  fi
+fi
 if [ $can_diagnose -eq 1 ] && [ $can_assume -eq 1 ]; then
   make_repo
-  out=$(cd "$repo" && git ornix --staged --check); status=$?
-  expect_eq "--staged --check: the staged line, not the working tree's" "$out|$status" \
-    "staged.c:3:2: indentation is 1 columns, should be 4|1"
-  out=$(cd "$repo" && git ornix --staged --diff); status=$?
-  expect_eq "--staged --diff" "$(grep '^[-+] ' <<<"$out")|$status" "$(printf -- '- int bad;\n+    int bad;')|1"
+  out=$(cd src && git ornix --staged --check); status=$?
+  expect_eq "--staged --check: the staged line, relative to here" "$out|$status" \
+    "../staged.c:3:2: indentation is 1 columns, should be 4|1"
 
   # As a pre-commit hook: a bad staged line stops the commit.
   make_repo
@@ -168,19 +189,6 @@ if [ $can_diagnose -eq 1 ] && [ $can_assume -eq 1 ]; then
   git add staged.c
   git commit -q -m good >/dev/null 2>&1; status=$?
   expect_status "pre-commit hook lets a good one through" "$status" 0
-
-  # Settings come from each file's working-tree path.
-  if "$ornix" settings --help >/dev/null 2>&1; then
-    make_repo
-    printf '[ORNIX_INDENTER]\nIndentLevel=2\nBraceOffset=0\nUseTabs=0\n' >src/.ornix.ini
-    printf 'int f(void)\n{\n    int x;\n}\n' >src/a.c
-    git add src/a.c
-    out=$(git ornix --staged --check -- src); status=$?
-    expect_eq "--staged --check takes the settings of the file's directory" "$out|$status" \
-      "src/a.c:3:5: indentation is 4 columns, should be 2|1"
-  else
-    waiting+=("project files (ornix settings)")
-  fi
 fi
 
 # Errors: one line, exit 2.
