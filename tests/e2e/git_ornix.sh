@@ -163,7 +163,7 @@ if [ $can_assume -eq 1 ]; then
     printf 'int f(void)\n{\n    int x;\n}\n' >src/a.c
     git add src/a.c
     printf 'int f(void)\n{\n    int y;\n}\n' >src/a.c
-    out=$(cd src && git ornix --staged --diff); status=$?
+    out=$(cd src && git ornix --staged --diff -- .); status=$?
     expect_eq "--staged: the settings of the file's directory" \
       "$(grep '^[-+] ' <<<"$out")|$status" "$(printf -- '-    int x;\n+  int x;')|1"
     out=$(git ornix --diff -- src); status=$?
