@@ -27,22 +27,27 @@ local FormatTimeout = 5000 -- a whole file, milliseconds
 
 local function has(version) return vim.fn.has('nvim-' .. version) == 1 end
 
+-- Newer versions call the client's methods with ":" and warn about ".".
+local function request_sync(c, method, params, timeout, buf)
+  if has('0.11') then return c:request_sync(method, params, timeout, buf) end
+  return c.request_sync(method, params, timeout, buf)
+end
+
+local function is_stopped(c)
+  if has('0.11') then return c:is_stopped() end
+  return c.is_stopped()
+end
+
 local client_id
 
 local function client()
   if client_id == nil then return nil end
   local c = vim.lsp.get_client_by_id(client_id)
-  if c == nil or (c.is_stopped and c.is_stopped()) then
+  if c == nil or is_stopped(c) then
     client_id = nil
     return nil
   end
   return c
-end
-
--- Newer versions call the client's methods with ":" and warn about ".".
-local function request_sync(c, method, params, timeout, buf)
-  if has('0.11') then return c:request_sync(method, params, timeout, buf) end
-  return c.request_sync(method, params, timeout, buf)
 end
 
 local function encoding(c) return c.offset_encoding or 'utf-16' end
