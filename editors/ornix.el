@@ -44,7 +44,10 @@
   "Non-nil when eglot manages this buffer with a server that formats."
   (and (bound-and-true-p eglot--managed-mode)
        (eglot-current-server)
-       (eglot--server-capable :documentOnTypeFormattingProvider)))
+       ;; Newer eglot renamed the capability test.
+       (if (fboundp 'eglot-server-capable)
+           (eglot-server-capable :documentOnTypeFormattingProvider)
+         (eglot--server-capable :documentOnTypeFormattingProvider))))
 
 (defmacro ornix--keeping-place (&rest body)
   "Run BODY, then put point back at the same distance from its line's end.
@@ -68,7 +71,10 @@ itself keeps the cursor."
 (defun ornix-newline ()
   "Break the line, then let ornix re-indent as it does for Return."
   (interactive "*")
-  (newline)
+  ;; Newer eglot asks on its own after a typed line break; once is enough.
+  (let ((post-self-insert-hook
+         (remq 'eglot--post-self-insert-hook post-self-insert-hook)))
+    (newline))
   (when (ornix--managed-p)
     (ornix--keeping-place
       (eglot-format (point) nil ?\n))))
