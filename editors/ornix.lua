@@ -1,8 +1,8 @@
 -- ornix for Neovim (0.7 and later): C buffers get `ornix lsp` as their
 -- language server, which re-indents a line as Return, "{" and "}" are
 -- typed, formats the whole file when it is written, and re-indents lines
--- with `=`, `==`, `gq` or `:OrnixFormat`. Neovim's own C indenting is turned off in
--- those buffers, so only ornix decides a line's indentation.
+-- with `=`, `==`, `gq` or `:OrnixFormat`. Neovim's own C indenting is
+-- turned off in those buffers, so only ornix decides a line's indentation.
 --
 -- Use: `:luafile /path/to/ornix.lua` (or `dofile(...)` from init.lua).
 -- Works without any plugin or configuration (`nvim -u NONE`): it attaches
