@@ -33,6 +33,10 @@
 (defvar test-work (file-name-as-directory (getenv "ORNIX_WORK")))
 (make-directory test-work t)
 (setq make-backup-files nil create-lockfiles nil auto-save-default nil)
+;; A folder whose project file asks for another style.
+(make-directory (expand-file-name "styled" test-work) t)
+(with-temp-file (expand-file-name "styled/.ornix.ini" test-work)
+  (insert "[ORNIX_INDENTER]\nIndentLevel=2\nBraceOffset=0\nUseTabs=0\n"))
 (setq ornix-program (getenv "ORNIX_PROGRAM"))
 (load (expand-file-name "editors/ornix.el" (getenv "ORNIX_SOURCE")) nil t)
 
@@ -99,6 +103,9 @@ unless LINES is :new, and waits for the server."
       ""
       "int dot(struct point a,"
       "\tstruct point b);"))
+    ("typing follows the file's project file" "styled/kr.c" :new 1
+     ("int f(int x)\r{\rif (x)\r{\rx--;\r}\r}")
+     ("int f(int x)" "{" "  if (x)" "  {" "    x--;" "  }" "}"))
     ("a brace typed after text re-indents its line" "close.c"
      ("int f(int x)"
       "{"

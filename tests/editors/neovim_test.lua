@@ -48,6 +48,10 @@ vim.o.swapfile = false
 -- A user's usual set-up: C indenting from the runtime's indent plugin,
 -- which the file must turn off for its buffers.
 vim.cmd('filetype plugin indent on')
+-- A folder whose project file asks for another style.
+vim.fn.mkdir(work .. '/styled', 'p')
+vim.fn.writefile({ '[ORNIX_INDENTER]', 'IndentLevel=2', 'BraceOffset=0', 'UseTabs=0' },
+  work .. '/styled/.ornix.ini')
 vim.g.ornix_program = ornix
 vim.cmd('luafile ' .. vim.fn.fnameescape(source .. '/editors/ornix.lua'))
 
@@ -116,6 +120,11 @@ local typing = {
       'int dot(struct point a,',
       '\tstruct point b);',
     },
+  },
+  {
+    "typing follows the file's project file", 'styled/kr.c', nil, 1,
+    'iint f(int x)<CR>{<CR>if (x)<CR>{<CR>x--;<CR>}<CR>}<Esc>',
+    { 'int f(int x)', '{', '  if (x)', '  {', '    x--;', '  }', '}' },
   },
   {
     'a brace typed after text re-indents its line', 'close.c',

@@ -38,6 +38,10 @@ set tabstop=8 shiftwidth=8 noexpandtab
 " A user's usual set-up: C indenting from the runtime's indent plugin,
 " which the file must turn off for its buffers.
 filetype plugin indent on
+" A folder whose project file asks for another style.
+call mkdir(s:work . '/styled', 'p')
+call writefile(['[ORNIX_INDENTER]', 'IndentLevel=2', 'BraceOffset=0', 'UseTabs=0'],
+      \ s:work . '/styled/.ornix.ini')
 let g:ornix_program = $ORNIX_PROGRAM
 execute 'source' fnameescape($ORNIX_SOURCE . '/editors/ornix.vim')
 
@@ -86,6 +90,9 @@ let s:typing = [
       \   '',
       \   'int dot(struct point a,',
       \   "\tstruct point b);"]],
+      \ ["typing follows the file's project file", 'styled/kr.c', 0, 1,
+      \  "iint f(int x)\r{\rif (x)\r{\rx--;\r}\r}\<Esc>",
+      \  ['int f(int x)', '{', '  if (x)', '  {', '    x--;', '  }', '}']],
       \ ['a brace typed after text re-indents its line', 'close.c',
       \  ['int f(int x)',
       \   '{',
