@@ -189,6 +189,15 @@ if [ $can_diagnose -eq 1 ] && [ $can_assume -eq 1 ]; then
   git add staged.c
   git commit -q -m good >/dev/null 2>&1; status=$?
   expect_status "pre-commit hook lets a good one through" "$status" 0
+  # commit -a hands the hook an index of its own, with every change in it.
+  printf 'int s(void)\n{\n    int bad;\n  return 4;\n}\n' >staged.c
+  out=$(git commit -q -a -m bad 2>&1); status=$?
+  expect_eq "pre-commit hook under commit -a" "$out|$status" \
+    "b.c:5:4: indentation is 3 columns, should be 4
+new.c:4:7: indentation is 6 columns, should be 4
+src/a.c:4:3: indentation is 2 columns, should be 4
+src/a.c:5:1: indentation is 0 columns, should be 4
+staged.c:4:3: indentation is 2 columns, should be 4|1"
 fi
 
 # Errors: one line, exit 2.
