@@ -1,5 +1,7 @@
 #include "driver/presets.h"
 
+#include "platform/profile.h"
+
 namespace ornix::driver {
 namespace {
 
@@ -30,7 +32,7 @@ const Preset Presets[] = {
 
 const Preset* FindPreset(std::string_view name) {
   for (const Preset& preset : Presets)
-    if (EqualNoCase(name, preset.name)) return &preset;
+    if (platform::EqualNoCase(name, preset.name)) return &preset;
   return nullptr;
 }
 

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "driver/presets.h"
+#include "platform/profile.h"
 
 namespace ornix::driver {
 namespace {
@@ -82,7 +83,7 @@ bool ParseProjectText(std::string_view text, const std::string& path, Style* sty
     if (line.empty() || line.front() == ';' || line.front() == '#') continue;
     if (line.front() == '[') {
       if (line.back() != ']') return fail("a section line must end with ']'");
-      inSection = EqualNoCase(Trim(line.substr(1, line.size() - 2)), StyleSection);
+      inSection = platform::EqualNoCase(Trim(line.substr(1, line.size() - 2)), StyleSection);
       continue;
     }
     if (!inSection) continue;
@@ -90,7 +91,7 @@ bool ParseProjectText(std::string_view text, const std::string& path, Style* sty
     if (equals == std::string_view::npos) return fail("expected KEY=VALUE");
     std::string_view name = Trim(line.substr(0, equals));
     std::string_view value = line.substr(equals + 1);
-    if (EqualNoCase(name, StyleKeyName)) {
+    if (platform::EqualNoCase(name, StyleKeyName)) {
       if (styleLine != 0)
         return fail("Style given twice (first on line " + std::to_string(styleLine) + ")");
       base = FindPreset(Trim(value));

@@ -1,5 +1,7 @@
 #include "driver/style.h"
 
+#include "platform/profile.h"
+
 namespace ornix::driver {
 namespace {
 
@@ -8,17 +10,6 @@ constexpr int16_t MaxIndent = 64;  // columns; keeps every computed column sane
 constexpr int16_t MaxOffset = 64;
 
 }  // namespace
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
 
 const StyleKey StyleKeys[StyleValueCount] = {
     {"LineCommentAlign", 1, FlagLowest, FlagHighest},
@@ -36,7 +27,7 @@ const StyleKey StyleKeys[StyleValueCount] = {
 
 int FindStyleKey(std::string_view name) {
   for (int key = 0; key < StyleValueCount; ++key)
-    if (EqualNoCase(name, StyleKeys[key].name)) return key;
+    if (platform::EqualNoCase(name, StyleKeys[key].name)) return key;
   return -1;
 }
 

@@ -25,9 +25,6 @@ struct StyleKey {
 // LineCommentAlign first, TabSize tenth, UseTabs last.
 extern const StyleKey StyleKeys[StyleValueCount];
 
-// Whether two names are the same but for the letter case of A to Z.
-bool EqualNoCase(std::string_view a, std::string_view b);
-
 // The index of a key named in any letter case; -1 when there is none.
 int FindStyleKey(std::string_view name);
 

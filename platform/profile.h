@@ -3,8 +3,13 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace ornix::platform {
+
+// Whether two names are the same but for the letter case of A to Z, as the
+// profile's section and key names are matched.
+bool EqualNoCase(std::string_view a, std::string_view b);
 
 // The key's leading integer (optional blanks, an optional minus sign, decimal
 // digits), clamped to the 16-bit range; defaultValue when the file, section
