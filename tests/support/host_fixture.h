@@ -15,6 +15,13 @@ namespace ornix::testing {
 // The profile defaults (TabSize 8), as every start leaves them.
 IndentSettings DefaultSettings();
 
+// The profile a first start writes: the ten keys, in order, at their defaults.
+constexpr const char* DefaultProfile =
+    "[ORNIX_INDENTER]\n"
+    "LineCommentAlign=1\nTabAlwaysIndent=0\nIndentLevel=4\nBraceImaginaryOffset=0\n"
+    "BraceOffset=4\nArgdeclIndent=4\nLabelOffset=-2\nCaseOffset=-4\n"
+    "ContinuedStatementOffset=4\nTabSize=8\n";
+
 class HostFixture : public ::testing::Test {
  protected:
   HostFixture();

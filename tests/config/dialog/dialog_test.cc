@@ -25,16 +25,11 @@ using platform::ControlCells;
 using platform::ControlKind;
 using platform::DialogEvent;
 using platform::DialogKey;
+using testing::DefaultProfile;
 using testing::ReadFileText;
 using testing::ScopedEnv;
 using testing::TempDir;
 using testing::WriteFileText;
-
-constexpr const char* DefaultProfile =
-    "[ORNIX_INDENTER]\n"
-    "LineCommentAlign=1\nTabAlwaysIndent=0\nIndentLevel=4\nBraceImaginaryOffset=0\n"
-    "BraceOffset=4\nArgdeclIndent=4\nLabelOffset=-2\nCaseOffset=-4\n"
-    "ContinuedStatementOffset=4\nTabSize=8\n";
 
 // Tab presses from the first field to each control, in template order.
 constexpr int TabsToCaseOffset = 5;

@@ -23,16 +23,11 @@
 namespace ornix {
 namespace {
 
+using testing::DefaultProfile;
 using testing::ReadFileText;
 using testing::ScopedEnv;
 using testing::TempDir;
 using testing::WriteFileText;
-
-constexpr const char* DefaultProfile =
-    "[ORNIX_INDENTER]\n"
-    "LineCommentAlign=1\nTabAlwaysIndent=0\nIndentLevel=4\nBraceImaginaryOffset=0\n"
-    "BraceOffset=4\nArgdeclIndent=4\nLabelOffset=-2\nCaseOffset=-4\n"
-    "ContinuedStatementOffset=4\nTabSize=8\n";
 
 // Loads the module's settings as a host load would: a fresh application
 // object, its load entry run for a module named ornix.so.
