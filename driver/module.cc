@@ -52,12 +52,7 @@ std::string NameOf(const std::string& prototype) {
 }  // namespace
 
 bool SameCommandName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
+  return platform::EqualNoCase(a, b);
 }
 
 std::unique_ptr<Module> Module::Load(editor::Editor& registrar, std::string* error) {
