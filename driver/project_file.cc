@@ -14,15 +14,10 @@ namespace ornix::driver {
 namespace {
 
 constexpr const char* StyleKeyName = "Style";
+using platform::Trim;
+
 constexpr size_t ReadChunk = 1 << 16;
 constexpr long long ValueLimit = 1'000'000;  // past every range; stops overflow
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
-    text.remove_suffix(1);
-  return text;
-}
 
 // Reads text as a whole decimal number; false when it is not one.
 bool WholeNumber(std::string_view text, long long* value) {

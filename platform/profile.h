@@ -11,6 +11,10 @@ namespace ornix::platform {
 // profile's section and key names are matched.
 bool EqualNoCase(std::string_view a, std::string_view b);
 
+// A line of the profile without its leading blanks and its trailing blanks
+// and carriage return, as names and values are read.
+std::string_view Trim(std::string_view text);
+
 // The key's leading integer (optional blanks, an optional minus sign, decimal
 // digits), clamped to the 16-bit range; defaultValue when the file, section
 // or key is missing or the value holds no digits. A file that is not a
