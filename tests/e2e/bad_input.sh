@@ -146,7 +146,9 @@ expect_eq "run --json keeps every message (said $said times)" "$([ "$said" -gt 1
 # needs the address space) a ceiling on memory turns such a read into a
 # crash rather than a swamped machine.
 ceiling=""
-ldd "$ornix" 2> /dev/null | grep -q libasan || ceiling="ulimit -v 2000000;"
+# clang links the sanitizer in statically, so look for it in the program
+# itself rather than among its libraries.
+grep -q __asan_init "$ornix" || ceiling="ulimit -v 2000000;"
 err=$(bash -c "$ceiling"' timeout 60 "$1" indent - < /dev/zero 2>&1' - "$ornix"); status=$?
 expect_status "endless NUL bytes on standard input" "$status" 2
 expect_eq "endless NUL bytes on standard input: message" "$err" \
