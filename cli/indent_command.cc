@@ -13,6 +13,7 @@
 #include "cli/indent_changes.h"
 #include "cli/indent_file.h"
 #include "cli/number_pairs.h"
+#include "cli/parse_options.h"
 #include "cli/path_glob.h"
 #include "cli/run_report.h"
 #include "cli/source_walk.h"
@@ -152,14 +153,7 @@ int RunIndent(int argc, char** argv) {
   StyleFlags styleFlags;
   AddStyleOptions(app, &styleFlags, true);
   app.add_option("files", files, "C files or directories, or - for standard input")->required();
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::CallForHelp& help) {
-    WriteStandardOutput(app.help());
-    return ExitDone;
-  } catch (const CLI::ParseError& parseError) {
-    throw Failure(std::string("indent: ") + parseError.what());
-  }
+  if (!ParseOptions(app, argc, argv, "indent")) return ExitDone;
   IndentJob job{IndentMode::Print, nullptr, nullptr, {}};
   job.diagnostics = diagnostics;
   job.countLines = verbose;

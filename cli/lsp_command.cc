@@ -11,6 +11,7 @@
 #include <iostream>
 
 #include "cli/failure.h"
+#include "cli/parse_options.h"
 #include "cli/style_options.h"
 #include "cli/subcommands.h"
 #include "driver/module.h"
@@ -38,14 +39,7 @@ int RunLsp(int argc, char** argv) {
   app.add_flag("--stdio", stdio, "talk over standard input and output (the only way)");
   StyleFlags styleFlags;
   AddStyleOptions(app, &styleFlags, false);
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::CallForHelp&) {
-    std::cout << app.help();
-    return ExitDone;
-  } catch (const CLI::ParseError& parseError) {
-    throw Failure(std::string("lsp: ") + parseError.what());
-  }
+  if (!ParseOptions(app, argc, argv, "lsp")) return ExitDone;
   // --style and --set apply to every document; without --style each finds
   // its own project file, or the user profile.
   driver::StyleResolver resolver;

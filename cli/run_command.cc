@@ -7,6 +7,7 @@
 
 #include "cli/failure.h"
 #include "cli/number_pairs.h"
+#include "cli/parse_options.h"
 #include "cli/standard_output.h"
 #include "cli/style_options.h"
 #include "cli/subcommands.h"
@@ -119,14 +120,7 @@ int RunRun(int argc, char** argv) {
   AddStyleOptions(app, &styleFlags, true);
   app.add_option("file", path, "the file, or - for standard input")->required();
   app.add_option("steps", stepArgs, "commands, type:TEXT, goto:N or goto:LINE:COL")->required();
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::CallForHelp& help) {
-    WriteStandardOutput(app.help());
-    return ExitDone;
-  } catch (const CLI::ParseError& parseError) {
-    throw Failure(std::string("run: ") + parseError.what());
-  }
+  if (!ParseOptions(app, argc, argv, "run")) return ExitDone;
   if (flags < INT16_MIN || flags > INT16_MAX) throw Failure("run: --flags must fit in 16 bits");
 
   std::vector<Step> steps(stepArgs.size());

@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "cli/failure.h"
+#include "cli/parse_options.h"
 #include "cli/style_options.h"
 #include "cli/subcommands.h"
 #include "driver/project_file.h"
@@ -21,14 +22,7 @@ int RunSettings(int argc, char** argv) {
   std::string path = ".";
   AddStyleOptions(app, &flags, false);
   app.add_option("path", path, "a file or a directory (default: the current directory)");
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::CallForHelp&) {
-    std::cout << app.help();
-    return ExitDone;
-  } catch (const CLI::ParseError& parseError) {
-    throw Failure(std::string("settings: ") + parseError.what());
-  }
+  if (!ParseOptions(app, argc, argv, "settings")) return ExitDone;
   driver::StyleResolver resolver;
   PrepareResolver(flags, &resolver);
   struct stat info;
