@@ -13,34 +13,10 @@ local ornix = assert(os.getenv('ORNIX_PROGRAM'), 'ORNIX_PROGRAM is not set')
 local work = assert(os.getenv('ORNIX_WORK'), 'ORNIX_WORK is not set')
 local RequestTimeout = 10000
 
-local passed, failed = 0, 0
-local function say(text) io.stdout:write(text .. '\n') end
-local function check(name, ok, detail)
-  if ok then
-    passed = passed + 1
-  else
-    failed = failed + 1
-    say('FAIL: ' .. name)
-    if detail then say('  ' .. detail) end
-  end
-end
-local function check_equal(name, got, want)
-  local g, w = vim.inspect(got), vim.inspect(want)
-  check(name, g == w, 'got:      ' .. g .. '\n  expected: ' .. w)
-end
-
-local function finish()
-  say(('%d passed, %d failed'):format(passed, failed))
-  io.stdout:flush()
-  vim.cmd('cquit ' .. (failed == 0 and 0 or 1))
-end
-
--- A test that never ends must not leave the editor waiting.
-local watchdog = vim.loop.new_timer()
-watchdog:start(240000, 0, vim.schedule_wrap(function()
-  check('the driver finished in time', false)
-  finish()
-end))
+-- The shared checks stand in tests/support/, beside this file's folder.
+local here = debug.getinfo(1, 'S').source:sub(2):match('(.*/)') or './'
+local checks = dofile(here .. '../support/neovim_checks.lua')
+local say, check, check_equal, finish = checks.say, checks.check, checks.check_equal, checks.finish
 
 vim.fn.mkdir(work, 'p')
 vim.o.swapfile = false
