@@ -160,6 +160,10 @@ struct CompiledPattern {
   // For line-start patterns, the bytes a matching line begins with.
   std::optional<ByteSet> lineStartBytes;
   int firstUnit = -1;  // the byte every match starts with, when fixed
+  // The library reports one first byte for branches that begin with the
+  // two cases of one letter ("A-|aa"), and does not say so: for a letter,
+  // either case can begin a match.
+  int firstUnitOtherCase = -1;
   bool hasFirstBitmap = false;
   std::array<uint8_t, 32> firstBitmap{};  // the bytes a match can start with
   size_t minLength = 0;
@@ -265,6 +269,8 @@ class PatternCache {
       uint32_t unit = 0;
       pcre2_pattern_info(unanchored.get(), PCRE2_INFO_FIRSTCODEUNIT, &unit);
       compiled->firstUnit = static_cast<int>(unit);
+      if ((unit | 0x20) >= 'a' && (unit | 0x20) <= 'z')
+        compiled->firstUnitOtherCase = static_cast<int>(unit) ^ 0x20;
     }
     const uint8_t* bitmap = nullptr;
     if (pcre2_pattern_info(unanchored.get(), PCRE2_INFO_FIRSTBITMAP, &bitmap) == 0 && bitmap) {
@@ -323,8 +329,16 @@ size_t PreviousCandidate(const CompiledPattern& compiled, std::string_view text,
     size_t end = std::min(start + 1, text.size());
     if (end == 0) return std::string_view::npos;
     const void* hit = FindLastByte(text.data(), end, compiled.firstUnit);
-    return hit ? static_cast<size_t>(static_cast<const char*>(hit) - text.data())
-               : std::string_view::npos;
+    size_t found = hit ? static_cast<size_t>(static_cast<const char*>(hit) - text.data())
+                       : std::string_view::npos;
+    if (compiled.firstUnitOtherCase >= 0) {
+      // Only the part after the first case's hit is left to look in.
+      const size_t from = found == std::string_view::npos ? 0 : found + 1;
+      if (const void* other =
+              FindLastByte(text.data() + from, end - from, compiled.firstUnitOtherCase))
+        found = static_cast<size_t>(static_cast<const char*>(other) - text.data());
+    }
+    return found;
   }
   if (compiled.hasFirstBitmap) {
     for (size_t at = std::min(start + 1, text.size()); at > 0; --at) {

@@ -97,6 +97,10 @@ TEST(HostSearch, FindsWhatTheDialectSays) {
       {"backward caret, star between pluses", "b\naa@", "^a+*+b", Backward | Regex, 0, 1},
       {"backward caret, literal star repeated", "b\n*@", "^*+*b", Backward | Regex, 0, 1},
       {"backward caret, pluses only", "b\naab@", "^a++b", Backward | Regex, 2, 3},
+      // Branches that begin with the two cases of one letter.
+      {"backward, branches of both cases", "xxaa\"aa@x", "A-|aa\"aa", Backward | Regex, 2, 5},
+      {"backward, nearer branch of the other case", "A-aa\"aa@x", "A-|aa\"aa", Backward | Regex, 2,
+       5},
       // Literal text.
       {"literal specials", "@a.*b", ".*", Forward, 1, 2},
       {"literal forward none", "@abc", "abd", Forward, -1, 0},
