@@ -10,10 +10,10 @@
 
 #include <bitset>
 #include <cstddef>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace ornix::testing {
@@ -31,7 +31,7 @@ class SearchOracle {
     pattern_ = pattern;
     at_ = 0;
     valid_ = true;
-    top_ = ParseAlternatives(0);
+    top_ = Node{Node::Group, {}, ParseAlternatives(0), nullptr};
     if (at_ < pattern_.size()) valid_ = false;  // a ")" without "("
     return valid_;
   }
@@ -72,7 +72,23 @@ class SearchOracle {
     std::vector<Sequence> alternatives;  // Group
     std::shared_ptr<Node> repeated;      // Star, Plus
   };
-  using Continuation = std::function<bool(size_t)>;
+  // What to try after an item matched up to an offset: a reference to a
+  // lambda that outlives the call, so that the backtracking allocates
+  // nothing (the fuzzer runs it millions of times).
+  class Continuation {
+   public:
+    template <typename F>
+    requires(!std::is_same_v<std::decay_t<F>, Continuation>)
+        Continuation(const F& f)  // NOLINT(google-explicit-constructor)
+        : object_(&f), call_([](const void* object, size_t at) {
+            return (*static_cast<const F*>(object))(at);
+          }) {}
+    bool operator()(size_t at) const { return call_(object_, at); }
+
+   private:
+    const void* object_;
+    bool (*call_)(const void*, size_t);
+  };
 
   std::optional<size_t> MatchAt(size_t start, std::string_view pattern, bool regular) {
     if (!regular) {
@@ -82,8 +98,7 @@ class SearchOracle {
       return pattern.size();
     }
     std::optional<size_t> matchEnd;
-    Node group{Node::Group, {}, top_, nullptr};
-    One(group, start, [&](size_t at) {
+    One(top_, start, [&](size_t at) {
       matchEnd = at;
       return true;
     });
@@ -221,7 +236,7 @@ class SearchOracle {
   std::string_view pattern_;
   size_t at_ = 0;
   bool valid_ = true;
-  std::vector<Sequence> top_;
+  Node top_{Node::Group, {}, {}, nullptr};
   std::string_view text_;
   size_t end_ = 0;
   size_t steps_ = 0;
