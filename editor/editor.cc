@@ -1,6 +1,7 @@
 #include "editor/editor.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "editor/search.h"
 
@@ -18,6 +19,9 @@ bool IsContinuation(int16_t byte) {
 
 Editor::Editor(std::string_view text)
     : text_(text.substr(0, std::min<size_t>(text.size(), MaxSize))) {}
+
+Editor::Editor(OwnedText text)
+    : text_(OwnedText{std::move(text.bytes), std::min<size_t>(text.length, MaxSize)}) {}
 
 std::string Editor::Text() const {
   return text_.Text();

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "editor/gap_buffer.h"
@@ -35,12 +36,18 @@ class Editor {
   static constexpr BufferOffset MaxSize = INT32_MAX;
 
   explicit Editor(std::string_view text = {});
+  // Takes over text's storage instead of copying it (a big file read for
+  // re-indenting is then held once).
+  explicit Editor(OwnedText text);
 
   // The text as the library sees it (line breaks are character 10).
   std::string Text() const;
   // The whole text as one view, valid until the next edit or view (the gap
   // moves out of its way), for reading a large text without a copy.
   std::string_view View() { return text_.From(0); }
+  // The whole text in two pieces, valid until the next edit or view, for
+  // writing it out without a copy and without moving the gap.
+  TextHalves Halves() const { return text_.Halves(); }
   // Whether the text is exactly text, without a copy of either.
   bool HoldsText(std::string_view text) const { return text_.Equals(text); }
   BufferOffset Size() const { return static_cast<BufferOffset>(text_.Size()); }

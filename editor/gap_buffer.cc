@@ -67,6 +67,11 @@ GapBuffer::GapBuffer(std::string_view text) : data_(text.size() + MinGapLength) 
   gapEnd_ = data_.size();
 }
 
+GapBuffer::GapBuffer(OwnedText text) : data_(std::move(text.bytes)) {
+  gapStart_ = std::min(text.length, data_.size());
+  gapEnd_ = data_.size();
+}
+
 void GapBuffer::MoveGap(size_t offset) {
   if (offset < gapStart_) {
     size_t moved = gapStart_ - offset;

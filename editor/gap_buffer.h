@@ -2,6 +2,9 @@
 // edit costs the distance from the previous edit rather than the size of the
 // file. A search asks for one side of the text as a contiguous view (From,
 // Before), which moves the gap out of the way instead of copying the text.
+// A big text is never held twice: the buffer takes over the storage it was
+// read into (OwnedText), its gap grows by a small share of the text, and it
+// is written out from its two halves (Halves).
 // Covered by tests/editor/gap_buffer_test.cc.
 #pragma once
 
@@ -9,6 +12,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace ornix::editor {
 
@@ -37,10 +41,24 @@ class ByteBlock {
   size_t size_ = 0;
 };
 
+// A text in storage of its own, which a GapBuffer takes over without a
+// copy: the first length bytes of bytes (length <= bytes.size()); the rest
+// becomes the gap.
+struct OwnedText {
+  ByteBlock bytes;
+  size_t length = 0;
+  std::string_view View() const { return {bytes.data(), length}; }
+};
+
+// A text in two pieces, the first then the second (GapBuffer::Halves).
+using TextHalves = std::pair<std::string_view, std::string_view>;
+
 class GapBuffer {
  public:
   GapBuffer() = default;
   explicit GapBuffer(std::string_view text);
+  // Takes over text's storage.
+  explicit GapBuffer(OwnedText text);
 
   size_t Size() const { return data_.size() - GapLength(); }
   // The byte at offset; offset must be below Size().
@@ -53,6 +71,11 @@ class GapBuffer {
   size_t Erase(size_t offset, size_t count);
 
   std::string Text() const { return Copy(0, Size()); }
+  // The text as the bytes before the gap and those after it, valid until
+  // the next edit or view: the whole text without a copy or a move.
+  TextHalves Halves() const {
+    return {{data_.data(), gapStart_}, {data_.data() + gapEnd_, data_.size() - gapEnd_}};
+  }
   // Whether the text is exactly other, compared in place.
   bool Equals(std::string_view other) const;
   // The bytes begin..end (clamped to the text).

@@ -111,5 +111,81 @@ TEST(GapBuffer, NearViewStopsAtTheGap) {
   EXPECT_EQ(buffer.Text(), "abcdef");
 }
 
+// The buffer works in the storage it is given: its text is where it was
+// read, and edits all over it (growing the gap past the storage's room)
+// agree with a plain string.
+TEST(GapBuffer, TakesOverTheStorageItIsGiven) {
+  const std::string text = "int a;\nint b;\n";
+  struct Case {
+    const char* name;
+    size_t room;  // bytes of storage beyond the text
+  };
+  const Case cases[] = {{"no room", 0}, {"a little room", 3}, {"much room", 10000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OwnedText owned{ByteBlock(text.size() + c.room), text.size()};
+    std::copy(text.begin(), text.end(), owned.bytes.data());
+    const char* storage = owned.bytes.data();
+    GapBuffer buffer(std::move(owned));
+    EXPECT_EQ(owned.bytes.data(), nullptr);
+    EXPECT_EQ(buffer.Halves().first.data(), storage);
+    EXPECT_TRUE(buffer.Equals(text));
+    std::string model = text;
+    for (size_t at = 0; at <= model.size(); at += 5) {
+      buffer.Insert(at, "\t\t");
+      model.insert(at, "\t\t");
+    }
+    buffer.Erase(1, 2);
+    model.erase(1, 2);
+    EXPECT_EQ(buffer.Text(), model);
+  }
+}
+
+// A re-indent of a big text inserts a little at the start of every line,
+// first to last: the gap grows many times over, by a share of the text, and
+// the text stays whole.
+TEST(GapBuffer, GrowsOverALongRunOfInserts) {
+  constexpr size_t Lines = 40000;
+  std::string model;
+  for (size_t line = 0; line < Lines; ++line) model += "x = y;\n";
+  GapBuffer buffer(model);
+  std::string expected;
+  for (size_t line = 0; line < Lines; ++line) expected += "\t    x = y;\n";
+  size_t at = 0;
+  for (size_t line = 0; line < Lines; ++line) {
+    buffer.Insert(at, "\t    ");
+    at = buffer.FindForward('\n', at) + 1;
+  }
+  EXPECT_EQ(buffer.Size(), expected.size());
+  EXPECT_TRUE(buffer.Equals(expected));
+}
+
+// The two halves are the text, split where the gap stands, whatever moved
+// it last.
+TEST(GapBuffer, HalvesAreTheTextSplitAtTheGap) {
+  struct Case {
+    const char* name;
+    size_t insertAt;  // "x" goes in here, then comes out again
+    const char* first;
+    const char* second;
+  };
+  const Case cases[] = {
+      {"gap at the start", 0, "", "abcdef"},
+      {"gap inside", 2, "ab", "cdef"},
+      {"gap at the end", 6, "abcdef", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GapBuffer buffer("abcdef");
+    buffer.Insert(c.insertAt, "x");
+    buffer.Erase(c.insertAt, 1);
+    auto [first, second] = buffer.Halves();
+    EXPECT_EQ(first, c.first);
+    EXPECT_EQ(second, c.second);
+  }
+  GapBuffer empty;
+  EXPECT_EQ(empty.Halves().first.size() + empty.Halves().second.size(), 0u);
+}
+
 }  // namespace
 }  // namespace ornix::editor
