@@ -13,6 +13,11 @@ namespace {
 // The gap a buffer starts with and the least it grows by: enough for a run
 // of typed characters or indentations before the array is reallocated.
 constexpr size_t MinGapLength = 4096;
+// Beyond that the gap grows by this share of the text (a sixteenth): a
+// growth moves the text after the gap once, so a long run of inserts still
+// moves each byte a bounded number of times, while a big text carries
+// little more than its own size.
+constexpr size_t GapGrowthShare = 16;
 
 }  // namespace
 
@@ -88,10 +93,10 @@ void GapBuffer::MoveGap(size_t offset) {
 
 void GapBuffer::Reserve(size_t extra) {
   if (GapLength() >= extra) return;
-  // Grow geometrically so that a long run of inserts copies the text only a
-  // logarithmic number of times.
+  // Grow geometrically, by a small share, so that a long run of inserts
+  // copies the text a bounded number of times for each byte inserted.
   size_t size = Size();
-  size_t gap = std::max({extra, MinGapLength, size / 2});
+  size_t gap = std::max({extra, MinGapLength, size / GapGrowthShare});
   const size_t tail = data_.size() - gapEnd_;
   data_.Grow(size + gap);
   // The text after the gap goes to the new end.
