@@ -117,6 +117,12 @@ void RemoveTemporaryFileOnSignals() {
 
 bool ReplaceFileAtomically(const std::string& path, std::string_view contents,
                            const ReplaceOptions& options, std::string* cause) {
+  return ReplaceFileAtomically(
+      path, [contents](int fd) { return WriteAll(fd, contents); }, options, cause);
+}
+
+bool ReplaceFileAtomically(const std::string& path, const ContentsWriter& write,
+                           const ReplaceOptions& options, std::string* cause) {
   static std::atomic<unsigned> counter{0};
   auto fail = [&](int error) {
     *cause = std::strerror(error);
@@ -155,7 +161,7 @@ bool ReplaceFileAtomically(const std::string& path, std::string_view contents,
   // anyone else the group, when a member of it). The mode comes after, as
   // a change of owner may clear its set-ID bits.
   if (replaced) KeepOwner(fd, *replaced);
-  if (!WriteAll(fd, contents) || fchmod(fd, mode) != 0 || fsync(fd) != 0) {
+  if (!write(fd) || fchmod(fd, mode) != 0 || fsync(fd) != 0) {
     int saved = errno;
     close(fd);
     return discard(saved);

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -52,6 +53,14 @@ void RemoveTemporaryFileOnSignals();
 // and the link stays. On failure the file is untouched, no temporary file
 // is left, and *cause holds the system's message.
 bool ReplaceFileAtomically(const std::string& path, std::string_view contents,
+                           const ReplaceOptions& options, std::string* cause);
+
+// Writes the new contents to fd; false with errno set when a write fails.
+using ContentsWriter = std::function<bool(int fd)>;
+
+// As above, with the contents written by write, so that they need not be
+// one string (a big text goes out from its pieces).
+bool ReplaceFileAtomically(const std::string& path, const ContentsWriter& write,
                            const ReplaceOptions& options, std::string* cause);
 
 }  // namespace ornix::platform

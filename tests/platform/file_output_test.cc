@@ -97,6 +97,27 @@ TEST(ReplaceFileAtomically, MissingFileIsMadeOnlyWhenAskedFor) {
   EXPECT_EQ(ModeOf(path), 0604u);
 }
 
+// The contents may come in pieces from a writer; a writer that fails
+// leaves the file as it was and no temporary beside it.
+TEST(ReplaceFileAtomically, WritesWhatTheWriterGives) {
+  testing::TempDir dir;
+  std::string path = dir.File("f.c");
+  testing::WriteFileText(path, "old\n");
+  std::string cause;
+  auto pieces = [](int fd) { return WriteAll(fd, "int a;\n") && WriteAll(fd, "int b;\n"); };
+  ASSERT_TRUE(ReplaceFileAtomically(path, pieces, {}, &cause)) << cause;
+  EXPECT_EQ(testing::ReadFileText(path), "int a;\nint b;\n");
+  auto failing = [](int fd) {
+    if (!WriteAll(fd, "half")) return false;
+    errno = ENOSPC;
+    return false;
+  };
+  EXPECT_FALSE(ReplaceFileAtomically(path, failing, {}, &cause));
+  EXPECT_EQ(cause, "No space left on device");
+  EXPECT_EQ(testing::ReadFileText(path), "int a;\nint b;\n");
+  EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"f.c"});
+}
+
 // A directory cannot be renamed over, not even by root.
 TEST(ReplaceFileAtomically, FailedRenameLeavesEverythingAsItWas) {
   testing::TempDir dir;
