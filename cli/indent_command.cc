@@ -169,6 +169,8 @@ int RunIndent(int argc, char** argv) {
     CheckAssumeFilename(styleFlags, "indent", files);
     return PrintColumnOf(files[0], columnOf, styleFlags);
   }
+  // The one file printed goes out from the editor's buffer, without a copy.
+  job.printText = [](std::string_view piece) { WriteStandardOutput(piece); };
   if (inPlace) job.mode = IndentMode::InPlace;
   if (check) job.mode = IndentMode::Check;
   if (diff) job.mode = IndentMode::Diff;

@@ -36,32 +36,58 @@ std::string MessageNotes(const std::string& name, const std::vector<std::string>
 WorkResult ProcessFile(const std::string& path, const driver::Style& style, const IndentJob& job) {
   WorkResult result;
   driver::SourceFile source;
+  editor::OwnedText text;
   std::string error;
-  if (!driver::ReadSource(path, &source, &error)) {
+  if (!driver::ReadSourceText(path, &source, &text, &error)) {
     result.err = error;
     result.failed = true;
     return result;
   }
-  // At most the editor's text and one copy live at a time beside what is
-  // read: the original goes once it is known whether anything changed,
-  // unless a diff needs it, and the editor goes before the result is made.
-  // Counting or listing lines keeps the original until the lines are
-  // compared, as a diff does.
+  // The editor takes over the text as read. A copy of the original stays
+  // beside it only where it is needed: for a diff, for counting or listing
+  // lines, for standard input, and for a small file, which is quicker to
+  // compare in memory than on disk. A big file is held once: whether it
+  // changed is asked of the file itself, and the result goes out from the
+  // editor's two halves. The original goes once it is known whether
+  // anything changed, unless a diff needs it, and the editor goes before a
+  // copied result is used.
   result.read = true;
-  bool compareLines = job.diagnostics || job.countLines;
+  const bool compareLines = job.diagnostics || job.countLines;
+  const bool keepOriginal = job.mode == IndentMode::Diff || compareLines || path == "-" ||
+                            text.length <= job.keepOriginalUpTo;
+  if (keepOriginal) source.text.assign(text.View());
+  std::vector<driver::LineRange> offRegions = driver::FindOffRegions(text.View());
+  const std::string name = path == "-" ? job.stdinName : path;
   int tabSize = 0;  // the columns a tab counts in this file
   std::string indented;
   {
-    editor::Editor editor(source.text);
+    editor::Editor editor(std::move(text));
     driver::UseStyle(job.setSettings, style, &editor);
-    driver::ReindentOutsideOffRegions(editor, job.reindentLines, job.ranges,
-                                      driver::FindOffRegions(source.text), style);
-    result.notes = MessageNotes(path == "-" ? job.stdinName : path, editor.messages, editor.errors);
+    driver::ReindentOutsideOffRegions(editor, job.reindentLines, job.ranges, offRegions, style);
+    result.notes = MessageNotes(name, editor.messages, editor.errors);
     tabSize = editor.tabSize;
-    result.changed = !editor.HoldsText(source.text);
+    const editor::TextHalves halves = editor.Halves();
+    result.changed = keepOriginal ? !editor.HoldsText(source.text)
+                                  : !driver::FileHoldsText(path, source, halves);
     if (job.mode != IndentMode::Diff && !(compareLines && result.changed))
       std::string().swap(source.text);
-    if (result.changed || job.mode == IndentMode::Print) indented = editor.Text();
+    if (job.mode == IndentMode::Print) {
+      auto put = [&](std::string_view piece) {
+        if (job.printText) {
+          job.printText(piece);
+        } else {
+          result.out.append(piece);
+        }
+        return true;
+      };
+      driver::PutDiskText(halves, source.crlf, put);
+    } else if (job.mode == IndentMode::InPlace && result.changed) {
+      if (!driver::ReplaceSource(path, source, halves, &error)) {
+        result.err = error;
+        result.failed = true;
+      }
+    }
+    if (result.changed && (job.mode == IndentMode::Diff || compareLines)) indented = editor.Text();
   }
   std::vector<IndentChange> changes;
   if (compareLines && result.changed) {
@@ -69,11 +95,7 @@ WorkResult ProcessFile(const std::string& path, const driver::Style& style, cons
     result.lines = static_cast<int64_t>(changes.size());
     if (job.mode != IndentMode::Diff) std::string().swap(source.text);
   }
-  std::string name = path == "-" ? job.stdinName : path;
   switch (job.mode) {
-    case IndentMode::Print:
-      result.out = driver::DiskText(std::move(indented), source.crlf);
-      break;
     case IndentMode::Check:
       if (result.changed && job.diagnostics)
         result.out = Diagnostics(path == "-" ? job.stdinDiagnosticsName : path, changes);
@@ -85,13 +107,8 @@ WorkResult ProcessFile(const std::string& path, const driver::Style& style, cons
         result.out = UnifiedDiff(name, driver::DiskText(source.text, source.crlf),
                                  driver::DiskText(indented, source.crlf));
       break;
+    case IndentMode::Print:
     case IndentMode::InPlace:
-      if (result.changed &&
-          !driver::ReplaceSource(path, source, driver::DiskText(std::move(indented), source.crlf),
-                                 &error)) {
-        result.err = error;
-        result.failed = true;
-      }
       break;
   }
   return result;

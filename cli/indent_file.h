@@ -2,7 +2,10 @@
 // own, and printed, named, diffed or rewritten as the mode says.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/worker_pool.h"
@@ -14,6 +17,12 @@ namespace ornix::cli {
 
 enum class IndentMode { Print, InPlace, Check, Diff };
 
+// Files up to this size keep a copy of their text beside the editor's,
+// which tells quickly whether re-indenting changed them; a bigger one is
+// held once, by the editor (ProcessFile). Below it the copy costs less than
+// the few megabytes a run needs anyway.
+constexpr size_t KeepOriginalUpTo = 4 << 20;
+
 struct IndentJob {
   IndentMode mode;
   driver::Module::LinesEntry reindentLines;
@@ -23,6 +32,11 @@ struct IndentJob {
   std::string stdinDiagnosticsName = "-";  // and in diagnostics lines
   bool diagnostics = false;                // --check lists the lines (cli/indent_changes.h)
   bool countLines = false;                 // lines re-indented, for the summary of -v
+  // Print: when set, the text goes here piece by piece, straight from the
+  // editor, instead of into the result's out (the command line prints
+  // one file, in this process).
+  std::function<void(std::string_view)> printText = {};
+  size_t keepOriginalUpTo = KeepOriginalUpTo;  // bytes
 };
 
 // The file's result: out for standard output (the text, the file's name
@@ -30,6 +44,10 @@ struct IndentJob {
 // when it could not be read or rewritten, notes what the library showed
 // (MessageNotes); changed when re-indenting changed it, read when it could
 // be read, lines the lines re-indented when the job counts or lists them.
+// A file bigger than job.keepOriginalUpTo is not kept beside the editor:
+// it counts as changed when it is no longer the same file on disk either
+// (driver::FileHoldsText), and -i then leaves it as the other program made
+// it, with an error.
 // "-" is standard input, named job.stdinName (job.stdinDiagnosticsName in
 // diagnostics). The file is re-indented with style, its own.
 WorkResult ProcessFile(const std::string& path, const driver::Style& style, const IndentJob& job);

@@ -46,19 +46,64 @@ TEST_F(ProcessFileTest, EachModeSaysWhatItShould) {
       {"in place CRLF", IndentMode::InPlace, "f()\r\n{\r\na;\r\n}\r\n", "", true,
        "f()\r\n{\r\n    a;\r\n}\r\n"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::string path = dir.File("f.c");
-    testing::WriteFileText(path, c.text);
-    WorkResult result = ProcessFile(path, style, Job(c.mode));
-    std::string out = c.out;
-    for (size_t at; (at = out.find('%')) != std::string::npos;) out.replace(at, 1, path);
-    EXPECT_EQ(result.out, out);
-    EXPECT_EQ(result.changed, c.changed);
-    EXPECT_FALSE(result.failed);
-    EXPECT_EQ(result.err, "");
-    EXPECT_EQ(testing::ReadFileText(path), c.onDisk);
+  // A file kept beside the editor, and one held by the editor alone (as a
+  // big one is), say the same.
+  for (size_t keepOriginalUpTo : {KeepOriginalUpTo, size_t{0}})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      SCOPED_TRACE(keepOriginalUpTo);
+      std::string path = dir.File("f.c");
+      testing::WriteFileText(path, c.text);
+      IndentJob job = Job(c.mode);
+      job.keepOriginalUpTo = keepOriginalUpTo;
+      WorkResult result = ProcessFile(path, style, job);
+      std::string out = c.out;
+      for (size_t at; (at = out.find('%')) != std::string::npos;) out.replace(at, 1, path);
+      EXPECT_EQ(result.out, out);
+      EXPECT_EQ(result.changed, c.changed);
+      EXPECT_FALSE(result.failed);
+      EXPECT_EQ(result.err, "");
+      EXPECT_EQ(testing::ReadFileText(path), c.onDisk);
+    }
+}
+
+// Printing with a place to print to hands the text over piece by piece,
+// straight from the editor, and leaves out empty.
+TEST_F(ProcessFileTest, PrintsToThePlaceGiven) {
+  std::string path = dir.File("f.c");
+  testing::WriteFileText(path, "f()\r\n{\r\na;\r\n}\r\n");
+  for (size_t keepOriginalUpTo : {KeepOriginalUpTo, size_t{0}}) {
+    SCOPED_TRACE(keepOriginalUpTo);
+    IndentJob job = Job(IndentMode::Print);
+    job.keepOriginalUpTo = keepOriginalUpTo;
+    std::string printed;
+    job.printText = [&](std::string_view piece) { printed.append(piece); };
+    WorkResult result = ProcessFile(path, style, job);
+    EXPECT_EQ(printed, "f()\r\n{\r\n    a;\r\n}\r\n");
+    EXPECT_EQ(result.out, "");
+    EXPECT_TRUE(result.changed);
   }
+}
+
+// An unchanged file is not rewritten (a rewrite is a new file, under the
+// same name), whether or not its text was kept beside the editor.
+TEST_F(ProcessFileTest, InPlaceLeavesAnUnchangedFileAlone) {
+  std::string path = dir.File("f.c");
+  for (const char* text : {Indented, "f()\r\n{\r\n    a;\r\n}\r\n"})
+    for (size_t keepOriginalUpTo : {KeepOriginalUpTo, size_t{0}}) {
+      SCOPED_TRACE(keepOriginalUpTo);
+      testing::WriteFileText(path, text);
+      struct stat before, after;
+      ASSERT_EQ(stat(path.c_str(), &before), 0);
+      IndentJob job = Job(IndentMode::InPlace);
+      job.keepOriginalUpTo = keepOriginalUpTo;
+      WorkResult result = ProcessFile(path, style, job);
+      EXPECT_FALSE(result.changed);
+      EXPECT_FALSE(result.failed);
+      ASSERT_EQ(stat(path.c_str(), &after), 0);
+      EXPECT_EQ(after.st_ino, before.st_ino);
+      EXPECT_EQ(testing::ReadFileText(path), text);
+    }
 }
 
 TEST_F(ProcessFileTest, OnlyTheSelectedLinesChange) {
