@@ -54,3 +54,9 @@ copy_set() {
   mkdir -p "$2"
   (cd "$src" && set_files "$1" | xargs -d '\n' cp --parents -t "$2")
 }
+
+# vim re-indenting every file named after this command with cindent and
+# writing it back, from a clean start (no vimrc, no viminfo, no swap file):
+# one headless vim doing gg=G on each file.
+vim_reindent=(vim -u NONE -i NONE -N -n -es -c 'set cindent'
+  -c 'silent argdo execute "normal! gg=G" | update' -c 'qa!')

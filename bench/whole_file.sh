@@ -56,8 +56,7 @@ for set in $sets; do
     limit=()
     [ "$vim_limit" -gt 0 ] && limit=(timeout "$vim_limit")
     start=$(now)
-    xargs -d '\n' -a "$list" "${limit[@]}" $one_core vim -u NONE -i NONE -N -n -es \
-      -c 'set cindent' -c 'silent argdo execute "normal! gg=G" | update' -c 'qa!'
+    xargs -d '\n' -a "$list" "${limit[@]}" $one_core "${vim_reindent[@]}"
     vim_seconds=$(awk -v a="$start" -v b="$(now)" 'BEGIN { printf "%.2f", b - a }')
     if [ "$vim_limit" -gt 0 ] && awk -v t="$vim_seconds" -v l="$vim_limit" 'BEGIN { exit !(t >= l) }'; then
       vim_seconds=">$vim_limit"
