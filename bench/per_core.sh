@@ -108,13 +108,13 @@ vim_seconds() {
   if [ "$vim_limit" -gt 0 ]; then
     # shellcheck disable=SC2016
     seconds=$(cpu_seconds "$work/vim" 1 bash -c 'ulimit -t "$0" && exec "$@"' "$vim_limit" \
-      xargs -d '\n' -a "$work/$1.list" "${vim_reindent[@]}") || exit 2
+      xargs -d '\n' -a "$work/vim.$1.list" "${vim_reindent[@]}") || exit 2
     if awk -v t="$seconds" -v l="$vim_limit" 'BEGIN { exit !(t >= 0.98 * l) }'; then
       echo "$vim_limit bound"
       return
     fi
   else
-    seconds=$(cpu_seconds "$work/vim" 0 xargs -d '\n' -a "$work/$1.list" "${vim_reindent[@]}") ||
+    seconds=$(cpu_seconds "$work/vim" 0 xargs -d '\n' -a "$work/vim.$1.list" "${vim_reindent[@]}") ||
       exit 2
   fi
   echo "$seconds"
@@ -130,7 +130,7 @@ for set in $sets; do
   files=$(set_files "$set" | wc -l)
   lines=$(cd "$src" && set_files "$set" | xargs -d '\n' cat | wc -l)
   mapfile -t names < <(set_files "$set")
-  set_files "$set" > "$work/$set.list"
+  set_files "$set" > "$work/vim.$set.list"
   best_ornix="" best_indent="" best_vim="" vim_bound=0
   for ((round = 1; round <= rounds; ++round)); do
     who_runs="ornix indent"
@@ -139,28 +139,24 @@ for set in $sets; do
     [ $((round % 2)) -eq 0 ] && order=$(echo "$who_runs" | tr ' ' '\n' | tac | tr '\n' ' ')
     for who in $order; do
       copy_set "$set" "$work/$who"
-      case $who in
-        ornix)
-          # shellcheck disable=SC2046
-          seconds=$(cpu_seconds "$work/ornix" 0 "$ornix" indent -j 1 -i $(ornix_args "$set")) || exit 2
-          best_ornix=$(min "$best_ornix" "$seconds")
-          ;;
-        indent)
-          seconds=$(cpu_seconds "$work/indent" 1 indent -npro -linux "${names[@]}") || exit 2
-          best_indent=$(min "$best_indent" "$seconds")
-          ;;
-        vim)
-          seconds=$(vim_seconds "$set") || exit 2
-          # A bound counts only while no round has given a figure.
-          if [ "${seconds% bound}" != "$seconds" ]; then
-            [ -z "$best_vim" ] && best_vim=${seconds% bound} vim_bound=1
-          elif [ "$vim_bound" = 1 ]; then
-            best_vim=$seconds vim_bound=0
-          else
-            best_vim=$(min "$best_vim" "$seconds")
-          fi
-          ;;
-      esac
+      if [ "$who" = ornix ]; then
+        # shellcheck disable=SC2046
+        seconds=$(cpu_seconds "$work/ornix" 0 "$ornix" indent -j 1 -i $(ornix_args "$set")) || exit 2
+        best_ornix=$(min "$best_ornix" "$seconds")
+      elif [ "$who" = indent ]; then
+        seconds=$(cpu_seconds "$work/indent" 1 indent -npro -linux "${names[@]}") || exit 2
+        best_indent=$(min "$best_indent" "$seconds")
+      else
+        seconds=$(vim_seconds "$set") || exit 2
+        # A bound counts only while no round has given a figure.
+        if [ "${seconds% bound}" != "$seconds" ]; then
+          [ -z "$best_vim" ] && best_vim=${seconds% bound} vim_bound=1
+        elif [ "$vim_bound" = 1 ]; then
+          best_vim=$seconds vim_bound=0
+        else
+          best_vim=$(min "$best_vim" "$seconds")
+        fi
+      fi
     done
   done
   per_line=-
