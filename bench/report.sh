@@ -94,9 +94,15 @@ keystroke_ratio() {
   [ -f "$figures/keystroke.out" ] || { echo -; return; }
   awk -F'|' '
     function trim(s) { gsub(/^ +| +$/, "", s); return s }
-    trim($1) == "lines" { for (i = 1; i <= NF; i++) if (trim($i) == "ornix us") column = i; next }
-    column && trim($1) == "1000" { small = trim($column) }
-    column && trim($1) == "20000" { large = trim($column) }
+    # The first table with that column; any other table after it is not read.
+    trim($1) == "lines" {
+      if (small != "" || large != "") done = 1
+      column = 0
+      for (i = 1; i <= NF; i++) if (trim($i) == "ornix us") column = i
+      next
+    }
+    !done && column && trim($1) == "1000" { small = trim($column) }
+    !done && column && trim($1) == "20000" { large = trim($column) }
     END {
       if (small > 0 && large != "") printf "%.2f\n", large / small
       else { print "report: no 1000 and 20000-line rows in keystroke.sh output" > "/dev/stderr"; exit 1 }
