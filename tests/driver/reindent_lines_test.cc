@@ -56,15 +56,23 @@ void ReindentLineByLine(editor::Editor& editor, const std::vector<LineRange>& ra
   editor::SetCurrentEditor(previous);
 }
 
-std::string Reindent(const std::string& text, bool wholeBuffer,
-                     const std::vector<LineRange>& ranges = {}) {
+// The text and the errors the host was shown on the way. (The whole-buffer
+// run's parse, resumed from line to line, shows a message about a bracket
+// once, not once for every line below it; its errors are all shown.)
+struct Reindented {
+  std::string text;
+  std::vector<std::string> errors;
+};
+
+Reindented Reindent(const std::string& text, bool wholeBuffer,
+                    const std::vector<LineRange>& ranges = {}) {
   editor::Editor editor(text);
   editor.tabSize = indentSettings.TabSize;
   if (wholeBuffer)
     ReindentEditorLines(editor, &OrnixReindentLines, ranges);
   else
     ReindentLineByLine(editor, ranges);
-  return editor.Text();
+  return {editor.Text(), editor.errors};
 }
 
 // The first line where the two results differ, for the failure message.
@@ -84,9 +92,10 @@ std::string FirstDifference(const std::string& expected, const std::string& actu
 }
 
 void ExpectSameBothWays(const std::string& text, const std::vector<LineRange>& ranges = {}) {
-  const std::string perLine = Reindent(text, false, ranges);
-  const std::string whole = Reindent(text, true, ranges);
-  EXPECT_TRUE(perLine == whole) << FirstDifference(perLine, whole);
+  const Reindented perLine = Reindent(text, false, ranges);
+  const Reindented whole = Reindent(text, true, ranges);
+  EXPECT_TRUE(perLine.text == whole.text) << FirstDifference(perLine.text, whole.text);
+  EXPECT_EQ(perLine.errors, whole.errors);
 }
 
 class ReindentLinesTest : public ::testing::Test {
