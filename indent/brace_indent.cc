@@ -97,9 +97,10 @@ BufferOffset PassPreprocessorContinuations() {
   return statementEnd;
 }
 
-int32_t ContinuedIndent(BufferOffset lineStart, BufferOffset statementEnd, BufferOffset brace) {
+int32_t ContinuedIndent(BufferOffset lineStart, BufferOffset statementEnd, BufferOffset brace,
+                        ReindentRun* run) {
   HostSetPosition(statementEnd);
-  BackwardToContinuedStart(brace);
+  BackwardToContinuedStart(brace, BracketWalksOf(run));
   const int32_t column = CursorIndentColumn();
   ToFirstNonBlank(lineStart);
   if (HostGetChar() == '{') return column;
@@ -181,7 +182,7 @@ int32_t CalculateBraceIndent(BufferOffset lineStart, BufferOffset brace, Reinden
   const bool closesBlock = HostGetChar() == '}';
   const bool continued =
       !closesBlock && statementEnd > 0 && !InSet(CharAt(statementEnd - 1), StatementEnders);
-  const int32_t column = continued ? ContinuedIndent(lineStart, statementEnd, brace)
+  const int32_t column = continued ? ContinuedIndent(lineStart, statementEnd, brace, run)
                                    : NewStatementIndent(lineStart, brace);
   return column;
 }

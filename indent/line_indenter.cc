@@ -49,7 +49,7 @@ int32_t CorrectedColumn(int32_t computed, const IndentContext& context) {
   if (Label.BeginsHere()) return ClampToLine(computed + indentSettings.LabelOffset);
   if (ElseLine.BeginsHere()) {
     SavedPosition saved;
-    FindMatchingIf(context.functionStart);
+    FindMatchingIf(context.functionStart, IfWalksOf(context.run), BracketWalksOf(context.run));
     return CurrentIndentation();
   }
   if (ClosedBlockElse.BeginsHere()) {

@@ -16,6 +16,8 @@ void ReindentRun::BeginLine(BufferOffset lineStart) {
   backwardWalks_.SetBelow(lineStart);
   commaWalks_.SetBelow(lineStart);
   labelWalks_.SetBelow(lineStart);
+  ifWalks_.SetBelow(lineStart);
+  bracketWalks_.SetBelow(lineStart);
 }
 
 void ReindentRun::EndLine(BufferOffset lineStart) {
@@ -23,6 +25,8 @@ void ReindentRun::EndLine(BufferOffset lineStart) {
   backwardWalks_.SetBelow(NoOffset);
   commaWalks_.SetBelow(NoOffset);
   labelWalks_.SetBelow(NoOffset);
+  ifWalks_.SetBelow(NoOffset);
+  bracketWalks_.SetBelow(NoOffset);
   // The backward search from a later line meets this line before any line
   // above it, and takes it when the pattern matches at its start; the
   // lines above it no longer change.

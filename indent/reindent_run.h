@@ -8,6 +8,7 @@
 #pragma once
 
 #include "host/host_editor.h"
+#include "scan/counted_walk.h"
 #include "scan/parse_state.h"
 #include "scan/whitespace.h"
 
@@ -55,6 +56,13 @@ class ReindentRun {
 
   // The memo of BackwardToNonComment's walks for the lines of this run.
   WalkMemo* BackwardWalks() { return &backwardWalks_; }
+  // The memo of FindMatchingIf's walks: in a run of "else" lines each one
+  // counts the "else" lines above it.
+  CountedWalkMemo* IfWalks() { return &ifWalks_; }
+  // The memo of the backward scans over a bracketed group from a
+  // continued line's end: in a run of stray ")" lines each one counts the
+  // ones above it.
+  CountedWalkMemo* BracketWalks() { return &bracketWalks_; }
 
  private:
   BufferOffset line_ = NoOffset;
@@ -65,11 +73,21 @@ class ReindentRun {
   // limit).
   WalkMemo commaWalks_;
   WalkMemo labelWalks_;
+  CountedWalkMemo ifWalks_;
+  CountedWalkMemo bracketWalks_;
 };
 
 // The backward walks' memo of run, or null for a line on its own.
 inline WalkMemo* BackwardWalksOf(ReindentRun* run) {
   return run != nullptr ? run->BackwardWalks() : nullptr;
+}
+
+// The counted walks' memos of run, or null for a line on its own.
+inline CountedWalkMemo* IfWalksOf(ReindentRun* run) {
+  return run != nullptr ? run->IfWalks() : nullptr;
+}
+inline CountedWalkMemo* BracketWalksOf(ReindentRun* run) {
+  return run != nullptr ? run->BracketWalks() : nullptr;
 }
 
 }  // namespace ornix

@@ -13,6 +13,7 @@
 #include "buffer/primitives.h"
 #include "buffer/saved_position.h"
 #include "scan/cexp.h"
+#include "scan/counted_walk.h"
 #include "scan/whitespace.h"
 
 namespace ornix {
@@ -32,13 +33,13 @@ int16_t LookingAtCaseLabel() {
   return CaseOrDefaultLabel.BeginsHere();
 }
 
-void BackwardToContinuedStart(BufferOffset limit) {
+void BackwardToContinuedStart(BufferOffset limit, CountedWalkMemo* brackets) {
   int16_t before = 0;
   {
     SavedPosition saved;
     if (HostCharLeft(1)) before = HostGetChar();
   }
-  if (before == ')' || before == '"') ScanCexp(Backward);
+  if (before == ')' || before == '"') ScanCexp(Backward, brackets);
   HostLineStart();
   if (limit >= HostGetPosition()) HostSetPosition(limit + 1);
   SkipChars(Forward, LineBlanks);
@@ -94,23 +95,50 @@ int16_t FindMatchingDo(BufferOffset limit, WalkMemo* walks) {
   return outcome == Outcome::Found ? 1 : 0;
 }
 
-void FindMatchingIf(BufferOffset limit) {
+void FindMatchingIf(BufferOffset limit, CountedWalkMemo* walks, CountedWalkMemo* brackets) {
   int nesting = 1;
   if (limit < 0) limit = 0;
+  // The first round that may be recorded, and how the walk ended.
+  CountedWalkMemo::Walk record;
+  bool countedOut = false;
+  bool failed = false;
   while (HostGetPosition() > 0 && nesting > 0) {
-    if (!ScanCexp(Backward)) {
-      HostShowError(SyntaxErrorMessage);
-      return;
+    if (walks != nullptr) {
+      const BufferOffset here = HostGetPosition();
+      if (const CountedWalkMemo::Walk* known = walks->Find(here, limit, nesting)) {
+        HostSetPosition(known->end);
+        if (!known->countedOut) {
+          failed = known->failed;
+          break;
+        }
+        // On the "if" that ended the known walk, with the rest of the count.
+        nesting -= known->count;
+        countedOut = nesting == 0;
+        continue;
+      }
+      if (record.from == NoOffset && walks->Records(here)) record = {here, limit, nesting};
+    }
+    if (!ScanCexp(Backward, brackets)) {
+      failed = true;
+      break;
     }
     if (ElseKeyword.BeginsHere()) {
       ++nesting;
     } else if (IfKeyword.BeginsHere()) {
       --nesting;
+      countedOut = nesting == 0;
     } else if (limit > HostGetPosition()) {
       nesting = 0;
       HostSetPosition(limit);
     }
   }
+  if (record.from != NoOffset) {
+    record.end = HostGetPosition();
+    record.countedOut = countedOut;
+    record.failed = failed;
+    walks->Remember(record);
+  }
+  if (failed) HostShowError(SyntaxErrorMessage);
 }
 
 int32_t CommentIndentation() {

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "host/host_editor.h"
+#include "scan/counted_walk.h"
 #include "scan/whitespace.h"
 
 namespace ornix {
@@ -15,7 +16,9 @@ namespace ornix {
 // parenthesized group or string is passed first, so a condition split over
 // lines counts from its first line. Never stops at or before limit (the
 // block's open brace): the cursor then goes just after it, past blanks.
-void BackwardToContinuedStart(BufferOffset limit);
+// brackets: the memo of the backward scans over a group (ScanCexp), when it
+// runs in a re-indent run.
+void BackwardToContinuedStart(BufferOffset limit, CountedWalkMemo* brackets = nullptr);
 
 // Whether a case label ("case" and a blank, quote or parenthesis) or a
 // default label begins at the cursor.
@@ -31,8 +34,12 @@ int16_t FindMatchingDo(BufferOffset limit, WalkMemo* walks = nullptr);
 // Called with the cursor on the "e" of a line's leading "else". Leaves the
 // cursor on the matching "if" (nested else/if pairs counted), at limit (a
 // negative limit counts as 0), at the buffer start, or, after showing
-// SyntaxErrorMessage, where the backward scan could go no further.
-void FindMatchingIf(BufferOffset limit);
+// SyntaxErrorMessage, where the backward scan could go no further. walks
+// and brackets: the memos of its walks (keyed by limit) and of its scans
+// over groups, when it runs in a re-indent run; a walk they settle shows
+// the message all the same.
+void FindMatchingIf(BufferOffset limit, CountedWalkMemo* walks = nullptr,
+                    CountedWalkMemo* brackets = nullptr);
 
 // The 0-based column for a line inside a block comment: that of the nearest
 // non-blank line above, one more when that line begins with "/*" so that

@@ -8,9 +8,11 @@
 #include "scan/cexp.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 
 #include "buffer/primitives.h"
+#include "scan/counted_walk.h"
 #include "scan/whitespace.h"
 
 namespace ornix {
@@ -88,7 +90,7 @@ void PassLiteral(int16_t direction, int16_t quote) {
 
 }  // namespace
 
-int16_t ScanCexp(int16_t direction) {
+int16_t ScanCexp(int16_t direction, CountedWalkMemo* walks) {
   const BufferOffset origin = HostGetPosition();
   const int16_t d = direction == Forward ? Forward : Backward;
   if (d == Forward && !LineIsEmpty() && InSet(HostGetChar(), LeadingPunctuation)) HostCharRight(1);
@@ -115,7 +117,33 @@ int16_t ScanCexp(int16_t direction) {
   int16_t depth = 0;
   int16_t first = 0;
   int16_t partner = 0;
-  while (SearchRegex(d, pattern)) {
+  // Backward over a group from its closing bracket, each round's steps are
+  // the same whatever the depth: the first round that may be recorded.
+  const bool counted = walks != nullptr && d == Backward && InSet(c, CloseDelimiters);
+  CountedWalkMemo::Walk record;
+  // A known scan is taken only when this one's depth would not overflow on
+  // the way; that would change where it ends.
+  int32_t peak = 0;
+  for (;;) {
+    if (counted && depth > 0 && first == c) {
+      const BufferOffset here = HostGetPosition();
+      const CountedWalkMemo::Walk* known = walks->Find(here, first, depth);
+      if (known != nullptr && depth + known->peak - known->count <= INT16_MAX) {
+        peak = std::max(peak, depth + known->peak - known->count);
+        HostSetPosition(known->end);
+        if (!known->countedOut) break;
+        // On the opening bracket that ended the known scan, with the rest
+        // of the depth.
+        depth = static_cast<int16_t>(depth - known->count);
+        if (depth == 0) break;
+        continue;
+      }
+      if (record.from == NoOffset && walks->Records(here)) {
+        record = {here, first, depth};
+        peak = depth;
+      }
+    }
+    if (!SearchRegex(d, pattern)) break;
     const BufferOffset at = HostGetPosition();
     const int16_t ch = CharAt(d == Forward ? at - 1 : at);
     if (first == 0) {
@@ -140,8 +168,14 @@ int16_t ScanCexp(int16_t direction) {
       PassLiteral(d, ch);
       if (HostGetLine() == 1) break;
     }
-    if (ch == first) ++depth;
+    if (ch == first) peak = std::max<int32_t>(peak, ++depth);
     if (ch == partner && --depth == 0) break;
+  }
+  if (record.from != NoOffset) {
+    record.end = HostGetPosition();
+    record.countedOut = depth == 0;
+    record.peak = peak;
+    walks->Remember(record);
   }
   return depth == 0 && first != 0;
 }

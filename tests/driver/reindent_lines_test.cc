@@ -201,6 +201,33 @@ std::string Labels(int lines) {
   return Generated("int\nf (int c)\n{\n  switch (c) {\n", Lines, lines, "  }\n}\n");
 }
 
+// Runs of "else" lines after an unbraced condition, among conditions,
+// else-if chains, comments and preprocessor lines: each one's search for
+// its "if" counts the "else" lines above it, and most of them end in a
+// syntax error.
+std::string ElseRuns(int lines) {
+  static constexpr const char* Lines[] = {
+      "\telse\n",        "  else\n",         "\telse\n",     "#if B@\n",
+      "\telse x = @;\n", "    if (a@)\n",    "\t\ty (@);\n", "\telse\n",
+      "/* else @ */\n",  "\telse if (b@)\n", "  z = @;\n",   "\telse\n",
+      "\t(w);\n",        "\telse // if\n",   "\telse\n",     "  if (c) if (d) e; else\n",
+  };
+  return Generated("int\nf (int c)\n{\n  if (c)\n    y ();\n", Lines, lines, "  return;\n}\n");
+}
+
+// Runs of stray closing brackets, each line continuing the one above:
+// each one's scan back over the group it closes counts the closers above
+// it. Among them calls over two lines, comments and strings that hold
+// brackets, and an opener now and then.
+std::string StrayClosers(int lines) {
+  static constexpr const char* Lines[] = {
+      "\t)\n",       "  )\n",      "\t)\n",      "\tf (a@,\n", "\t)\n",
+      "/* ) @ */\n", "\t) // )\n", "\t]\n",      "\t)\n",      "\tx = \")\" @;\n",
+      "\t(\n",       "\t)\n",      "\tg (@);\n", "\t)\n",      "\t] )\n",
+  };
+  return Generated("void\nf (void)\n{\n  if (x)\n    y ();\n", Lines, lines, "  return;\n}\n");
+}
+
 // Random lines of C-like pieces: literals cut at a line's end, comments
 // that close exactly at a line's start, unmatched closers, deep nesting.
 std::string Soup(unsigned seed, int lines) {
@@ -229,6 +256,10 @@ TEST_F(ReindentLinesTest, TheSampleComesOutTheSame) {
 
 TEST_F(ReindentLinesTest, GeneratedTextsComeOutTheSame) {
   static constexpr const char* OnlyLabels[] = {"lab@:\n"};
+  static constexpr const char* OnlyElse[] = {"\telse\n"};
+  static constexpr const char* ElseAndIf[] = {"\telse\n", "#if B\n"};
+  static constexpr const char* OnlyParentheses[] = {"\t)\n"};
+  static constexpr const char* ElseAndBrace[] = {"\telse\n", "\t}\n"};
   struct Row {
     const char* name;
     std::string text;
@@ -245,6 +276,15 @@ TEST_F(ReindentLinesTest, GeneratedTextsComeOutTheSame) {
       {"preprocessor lines in a body", "int\nf ()\n{\n" + Definitions(300) + "  x;\n}\n"},
       {"runs of labels", Labels(700)},
       {"only labels", "int\nf ()\n{\n" + Generated("", OnlyLabels, 400, "}\n")},
+      {"runs of else lines", ElseRuns(700)},
+      {"only else lines",
+       "int\nf ()\n{\n  if (x)\n    y ();\n" + Generated("", OnlyElse, 400, "}\n")},
+      {"else lines between preprocessor lines",
+       "int\nf ()\n{\n  if (x)\n    y ();\n" + Generated("", ElseAndIf, 400, "}\n")},
+      {"else lines between stray braces",
+       "int\nf ()\n{\n  if (x)\n    y ();\n" + Generated("", ElseAndBrace, 400, "")},
+      {"runs of stray closers", StrayClosers(700)},
+      {"only stray parentheses", "int\nf ()\n{\n" + Generated("", OnlyParentheses, 400, "}\n")},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
