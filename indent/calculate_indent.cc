@@ -52,15 +52,64 @@ BufferOffset FindStartOfFunction() {
   return HostGetPosition();
 }
 
+// Whether the line starting at lineStart begins with code, as CodeLineStart
+// has it.
+bool BeginsWithCode(BufferOffset lineStart) {
+  return !InSet(CharAt(lineStart), " \f\t\n#");
+}
+
+// SearchRegex(Backward, CodeLineStart): the same cursor and LastMatch. In a
+// run the last search from above the line still holds for the lines it
+// covered, so only the line starts after its origin are looked at, a few at
+// most before the search is left to the host.
+void BackToCodeLineStart(ReindentRun* run) {
+  constexpr int LinesLookedAt = 4;
+  const BufferOffset from = HostGetPosition();
+  BufferOffset earlier;
+  BufferOffset found;
+  if (run != nullptr && from > 0 && run->LastCodeLineSearch(&earlier, &found) && earlier <= from) {
+    // The search steps left first: a line start at from is not its own.
+    HostSetPosition(from - 1);
+    HostLineStart();
+    for (int line = 0; line < LinesLookedAt; ++line) {
+      const BufferOffset start = HostGetPosition();
+      if (start >= earlier && BeginsWithCode(start)) {
+        found = start;
+      } else if (start < earlier) {
+        // Covered by the earlier search: its answer holds.
+      } else if (start > 0) {
+        HostSetPosition(start - 1);
+        HostLineStart();
+        continue;
+      } else {
+        found = NoOffset;
+      }
+      run->RememberCodeLineSearch(from, found);
+      if (found == NoOffset) {
+        HostSetPosition(from);
+        return;
+      }
+      HostSetPosition(found);
+      LastMatch.length = 1;
+      LastMatch.front = found;
+      LastMatch.cursorAfter = found;
+      return;
+    }
+    HostSetPosition(from);
+  }
+  const bool matched = SearchRegex(Backward, CodeLineStart) != 0;
+  if (run != nullptr) run->RememberCodeLineSearch(from, matched ? HostGetPosition() : NoOffset);
+}
+
 // A top-level line: ArgdeclIndent between the head of an old-style
 // definition and its body, 0 anywhere else.
-int16_t TopLevelIndent(BufferOffset lineStart, BufferOffset functionStart, WalkMemo* walks) {
+int16_t TopLevelIndent(BufferOffset lineStart, BufferOffset functionStart, ReindentRun* run) {
   HostSetPosition(lineStart);
   SkipChars(Forward, LineBlanks);
   if (HostGetChar() == '{') return 0;
   if (indentSettings.ArgdeclIndent <= 0) return 0;
-  BackwardToNonComment(functionStart, walks);
-  SearchRegex(Backward, CodeLineStart);
+  BackwardToNonComment(functionStart, BackwardWalksOf(run));
+  BackToCodeLineStart(run);
   if (!FunctionHead.BeginsHere()) return 0;
   HostSetPosition(HostGetPosition() + LastMatch.length - 1);
   ScanCexp(Forward);
@@ -103,8 +152,7 @@ int32_t CalculateIndent(IndentContext* context) {
   const BufferOffset innermostOpen = context->parse.innermostOpen;
   if (context->parse.literalState != 0) return context->parse.literalState;
 
-  if (innermostOpen == NoOffset)
-    return TopLevelIndent(lineStart, context->functionStart, BackwardWalksOf(run));
+  if (innermostOpen == NoOffset) return TopLevelIndent(lineStart, context->functionStart, run);
   if (CharAt(innermostOpen) != '{') {
     HostSetPosition(innermostOpen + 1);
     return CursorIndentColumn();

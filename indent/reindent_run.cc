@@ -61,4 +61,18 @@ void ReindentRun::RememberLabelWalk(BufferOffset brace, BufferOffset from, Buffe
   if (labelWalks_.Records(from)) labelWalks_.Remember(from, brace, end);
 }
 
+bool ReindentRun::LastCodeLineSearch(BufferOffset* from, BufferOffset* found) const {
+  if (line_ == NoOffset || codeLineFrom_ == NoOffset) return false;
+  *from = codeLineFrom_;
+  *found = codeLineFound_;
+  return true;
+}
+
+void ReindentRun::RememberCodeLineSearch(BufferOffset from, BufferOffset found) {
+  // Only searches from above the line being re-indented, whose text stays.
+  if (line_ == NoOffset || from >= line_) return;
+  codeLineFrom_ = from;
+  codeLineFound_ = found;
+}
+
 }  // namespace ornix

@@ -64,6 +64,15 @@ class ReindentRun {
   // ones above it.
   CountedWalkMemo* BracketWalks() { return &bracketWalks_; }
 
+  // The last backward search for a line that begins with code, from a place
+  // above the line being re-indented: where it began and the line start it
+  // found (NoOffset when it found none). In a run of top-level lines that
+  // begin with blanks (an old-style definition's parameter declarations)
+  // each line's search would otherwise go back over all of them. false
+  // when none is known.
+  bool LastCodeLineSearch(BufferOffset* from, BufferOffset* found) const;
+  void RememberCodeLineSearch(BufferOffset from, BufferOffset found);
+
  private:
   BufferOffset line_ = NoOffset;
   BufferOffset functionStart_ = 0;
@@ -75,6 +84,8 @@ class ReindentRun {
   WalkMemo labelWalks_;
   CountedWalkMemo ifWalks_;
   CountedWalkMemo bracketWalks_;
+  BufferOffset codeLineFrom_ = NoOffset;
+  BufferOffset codeLineFound_ = NoOffset;
 };
 
 // The backward walks' memo of run, or null for a line on its own.

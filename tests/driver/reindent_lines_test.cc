@@ -228,6 +228,31 @@ std::string StrayClosers(int lines) {
   return Generated("void\nf (void)\n{\n  if (x)\n    y ();\n", Lines, lines, "  return;\n}\n");
 }
 
+// The parameter declarations of an old-style definition, with comments,
+// preprocessor lines and a declaration over two lines among them: each
+// one's search back for a line that begins with code passes the ones
+// above it, indented by then. After the second definition's body a
+// top-level line finds its brace line, passing a line that a literal
+// begins with blanks.
+std::string OldStyleDeclarations(int lines) {
+  static constexpr const char* Lines[] = {
+      "int a@;\n", "  char *b@;\n", "int a@;\n", "/* a @ */\n", "#if X@\n",
+      "int a@;\n", "\tlong c@,\n",  "\t d@;\n",  "int a@;\n",   "register e@;\n",
+  };
+  return Generated("int\nf (a)\n", Lines, lines,
+                   "{\n  return 0;\n}\nint\ng (b)\nint b;\n{ \"a\\\n   b\" }\nint after;\n");
+}
+
+// Stray closing braces at the top level, each after an unbraced condition
+// or a statement there: their searches back for a line that begins with
+// code likewise.
+std::string StrayBraces(int lines) {
+  static constexpr const char* Lines[] = {
+      "\tif (x@)\n", "}\n", "  y (@);\n", "\t}\n", "\tif (x)\n", "}\n", "  }\n",
+  };
+  return Generated("void\nf (void)\n{\n  if (x)\n    y ();\n", Lines, lines, "");
+}
+
 // Random lines of C-like pieces: literals cut at a line's end, comments
 // that close exactly at a line's start, unmatched closers, deep nesting.
 std::string Soup(unsigned seed, int lines) {
@@ -285,6 +310,8 @@ TEST_F(ReindentLinesTest, GeneratedTextsComeOutTheSame) {
        "int\nf ()\n{\n  if (x)\n    y ();\n" + Generated("", ElseAndBrace, 400, "")},
       {"runs of stray closers", StrayClosers(700)},
       {"only stray parentheses", "int\nf ()\n{\n" + Generated("", OnlyParentheses, 400, "}\n")},
+      {"old-style declarations", OldStyleDeclarations(700)},
+      {"stray braces at the top level", StrayBraces(700)},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
