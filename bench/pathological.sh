@@ -2,7 +2,9 @@
 # Re-indenting time on runs of one kind of line, where a line's work can
 # grow with the number of like lines above it: labels, "else" lines, "#if"
 # and "#define" lines, stray "}" and ")" lines inside a function, and the
-# declarations of an old-style definition. Each shape is generated at two
+# declarations of an old-style definition; "#if" and "#define" lines each
+# after an "else", stray "}" lines each after an unbraced "if" (all but the
+# first at the top level), and "else" lines each before a stray "}". Each shape is generated at two
 # sizes; the second is twice the first, so a linear cost gives a ratio near
 # 2 and a quadratic one near 4. Prints, per shape, user plus system CPU
 # seconds of `ornix indent FILE` on one core at both sizes, their ratio, and
@@ -11,7 +13,8 @@
 #
 # usage: pathological.sh ORNIX [WORK_DIR]
 #   BENCH_SHAPES  which shapes (default "labels else preprocessor braces
-#                 parens declarations")
+#                 parens declarations preprocessor-else braces-if
+#                 else-braces")
 #   BENCH_SIZES   the two sizes in lines (default "10000 20000")
 #   BENCH_LIMIT   seconds after which a run is stopped, its figure then a
 #                 bound (default 300; 0: none)
@@ -19,7 +22,7 @@
 set -u
 ornix=${1:?usage: pathological.sh ORNIX [WORK_DIR]}
 work=${2:-${TMPDIR:-/tmp}/ornix-pathological}
-shapes=${BENCH_SHAPES:-labels else preprocessor braces parens declarations}
+shapes=${BENCH_SHAPES:-labels else preprocessor braces parens declarations preprocessor-else braces-if else-braces}
 read -r small large <<< "${BENCH_SIZES:-10000 20000}"
 limit=${BENCH_LIMIT:-300}
 core=${BENCH_CORE:-0}
@@ -55,6 +58,11 @@ generate() {
       else if (shape == "preprocessor") print (i % 2 ? "#define A 1" : "#if B")
       else if (shape == "braces") print "\t}"
       else if (shape == "parens") print "\t)"
+      # Two lines a round, so that each file still holds n lines of the run.
+      else if (shape == "preprocessor-else")
+        print (i % 2 == 0 ? "\telse" : i % 4 == 1 ? "#if B" : "#define A 1")
+      else if (shape == "braces-if") print (i % 2 ? "}" : "\tif (x)")
+      else if (shape == "else-braces") print (i % 2 ? "\t}" : "\telse")
     }
     print "\treturn;"
     print "}"
@@ -78,10 +86,11 @@ seconds_of() {
   awk 'END { printf "%.2f", $(NF - 1) + $NF }' "$work/time.out"
 }
 
-printf '%-13s | %9s %9s | %6s | %s\n' shape "$small" "$large" ratio "output sha256"
+printf '%-17s | %9s %9s | %6s | %s\n' shape "$small" "$large" ratio "output sha256"
 for shape in $shapes; do
   case $shape in
-    labels | else | preprocessor | braces | parens | declarations) ;;
+    labels | else | preprocessor | braces | parens | declarations | preprocessor-else | \
+      braces-if | else-braces) ;;
     *) fail "unknown shape '$shape'" ;;
   esac
   generate "$shape" "$small" "$work/$shape.$small.c"
@@ -92,5 +101,5 @@ for shape in $shapes; do
   [ "${first#>}" != "$first" ] || [ "${second#>}" != "$second" ] && ratio="-"
   sha=-
   [ "${second#>}" = "$second" ] && sha=$(sha256sum < "$work/$shape.$large.c.out" | cut -c1-16)
-  printf '%-13s | %9s %9s | %6s | %s\n' "$shape" "$first" "$second" "$ratio" "$sha"
+  printf '%-17s | %9s %9s | %6s | %s\n' "$shape" "$first" "$second" "$ratio" "$sha"
 done
