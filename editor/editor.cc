@@ -40,6 +40,7 @@ void Editor::Insert(std::string_view text) {
     journal_.push_back({at, length, {}});
     NoteChange(at, length, 0);
   }
+  changes_.Note(at);
   KeepBoundsOnInsert(at, text);
   searchMemo_.BeforeInsert(text_, static_cast<size_t>(at), text.size());
   text_.Insert(static_cast<size_t>(at), text);
@@ -61,6 +62,7 @@ void Editor::Delete(int32_t count) {
     journal_.push_back({at, 0, TextBetween(at, at + length)});
     NoteChange(at, 0, length);
   }
+  changes_.Note(at);
   KeepBoundsOnErase(at, length);
   searchMemo_.BeforeErase(text_, static_cast<size_t>(at), static_cast<size_t>(length));
   text_.Erase(static_cast<size_t>(at), static_cast<size_t>(length));
@@ -322,6 +324,7 @@ std::optional<SearchMatch> Editor::SearchBackward(const char* pattern, bool regu
 bool Editor::SpendStep() {
   if (stepBudget == 0) {
     budgetExhausted = true;
+    changes_.ForgetAll();
     return false;
   }
   --stepBudget;

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "editor/change_log.h"
 #include "editor/gap_buffer.h"
 #include "editor/search_memo.h"
 #include "host/host_editor.h"
@@ -111,6 +112,20 @@ class Editor {
 
   size_t SavedDepth() const { return saved_.size(); }
 
+  // OrnixHostLowestChange: the lowest offset any Insert or Delete touched
+  // since stamp (editor/change_log.h), or 0 ("everything changed") when
+  // changesUnknown is set, as a host that keeps no count would answer.
+  // What the library read once the budget was spent is no fact: stamps
+  // handed out before then are forgotten, and none are handed out after.
+  BufferOffset LowestChangeSince(HostChangeStamp* stamp) const {
+    if (budgetExhausted) {
+      *stamp = HostChangeStamp{};
+      return 0;
+    }
+    const BufferOffset lowest = changes_.LowestSince(stamp);
+    return changesUnknown ? 0 : lowest;
+  }
+
   // The bytes begin..end (clamped to the text).
   std::string TextBetween(BufferOffset begin, BufferOffset end) const;
 
@@ -155,11 +170,15 @@ class Editor {
   bool budgetExhausted = false;
   // RestorePosition calls that found the position stack empty.
   int unbalancedRestores = 0;
+  // Makes LowestChangeSince always answer 0, so that a test can compare a
+  // library that keeps facts across commands with one that cannot.
+  bool changesUnknown = false;
 
  private:
   GapBuffer text_;
   // Answers forward searches from what earlier ones read (editor/search_memo.h).
   SearchMemo searchMemo_;
+  ChangeLog changes_;
   BufferOffset cursor_ = 0;
   std::vector<BufferOffset> saved_;
   struct JournalEdit {

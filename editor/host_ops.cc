@@ -167,3 +167,9 @@ ORNIX_HOST_OPERATION int16_t TOLSTART_282(int16_t value) {
   editor->notifications.push_back({282, value});
   return 1;
 }
+
+ORNIX_HOST_OPERATION int32_t OrnixHostLowestChange(int64_t* stamp) {
+  Editor* editor = Charged();
+  if (!editor || !stamp) return 0;
+  return editor->LowestChangeSince(reinterpret_cast<ornix::HostChangeStamp*>(stamp));
+}

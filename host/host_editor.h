@@ -23,6 +23,15 @@ constexpr int32_t SearchRegular = 0x10;  // clear: literal text
 // HostGetBufferFlags bit that asks for re-indenting on line breaks and braces.
 constexpr int16_t BufferFlagReindent = 8;
 
+// A moment in the life of one buffer, as the host hands it out: zeros
+// before any.
+struct HostChangeStamp {
+  int64_t buffer = 0;
+  int64_t count = 0;
+};
+// HostLowestChangeSince's answer when no edit came since the stamp.
+constexpr BufferOffset NothingChanged = INT32_MAX;
+
 }  // namespace ornix
 
 extern "C" {
@@ -53,6 +62,11 @@ int16_t TOLMAR_468();
 void TOLMAR_471(int32_t offset);
 int16_t TOLSTART_82();
 int16_t TOLSTART_282(int16_t value);
+
+// Not one of the numbered operations: a host's own, imported weakly, so
+// that a host without it still loads the module (and everything then counts
+// as changed). stamp is a HostChangeStamp.
+__attribute__((weak, visibility("default"))) int32_t OrnixHostLowestChange(int64_t* stamp);
 }
 
 namespace ornix {
@@ -158,6 +172,19 @@ inline int16_t HostNotifyDefunStart() {
 }
 inline int16_t HostNotifyCloseBrace(int16_t value) {
   return TOLSTART_282(value);
+}
+
+// The lowest offset of the current buffer that any edit touched since the
+// host handed out *stamp (the library's edits, and every other), or
+// NothingChanged; 0 when the host cannot tell (another buffer's stamp, a
+// stamp of zeros, a host that does not keep count). Text before the answer
+// is as it was then. *stamp becomes the stamp of now.
+inline BufferOffset HostLowestChangeSince(HostChangeStamp* stamp) {
+  if (OrnixHostLowestChange == nullptr) {
+    *stamp = HostChangeStamp{};
+    return 0;
+  }
+  return OrnixHostLowestChange(&stamp->buffer);
 }
 
 // Reads the character at offset without moving the cursor.
