@@ -33,18 +33,25 @@ struct BracketStack {
   }
 };
 
-void OpenBracket(ParseState* state, BracketStack* stack, BufferOffset at) {
+// Shows a parse message, and keeps it for the parses that resume.
+void ShowParseMessage(const char* format, int16_t value, ParseResume* resume) {
+  ShowFormattedMessage(format, value);
+  if (resume != nullptr && resume->replayMessages) resume->messages.push_back({format, value});
+}
+
+void OpenBracket(ParseState* state, BracketStack* stack, BufferOffset at, ParseResume* resume) {
   // As deep as the 16-bit depth reaches: counted no further.
   if (state->depth == std::numeric_limits<int16_t>::max()) return;
   ++state->depth;
   if (BracketStack::Recorded(state->depth)) {
     stack->entries[state->depth] = at;
   } else {
-    ShowFormattedMessage(NestingTooDeepFormat, state->depth);
+    ShowParseMessage(NestingTooDeepFormat, state->depth, resume);
   }
 }
 
-void CloseBracket(ParseState* state, const BracketStack& stack, int16_t closer) {
+void CloseBracket(ParseState* state, const BracketStack& stack, int16_t closer,
+                  ParseResume* resume) {
   if (state->depth == -1) return;  // nothing open in the range
   // A closer past the recorded depth cannot be checked; it closes one level.
   if (!BracketStack::Recorded(state->depth)) {
@@ -57,28 +64,33 @@ void CloseBracket(ParseState* state, const BracketStack& stack, int16_t closer) 
     return;
   }
   // Not counted; the parse goes on after it, so no item is read twice.
-  ShowFormattedMessage(LookingForFormat, opener);
+  ShowParseMessage(LookingForFormat, opener, resume);
 }
 
-void PassLiteral(ParseState* state, int16_t quote, BufferOffset to) {
+// PassLiteral and PassComment return true when they read on to the
+// buffer's end without finding where the item ends.
+bool PassLiteral(ParseState* state, int16_t quote, BufferOffset to) {
   state->literalState = -1;
   char literalEnd[sizeof LiteralEndTemplate];
   std::copy(std::begin(LiteralEndTemplate), std::end(LiteralEndTemplate), literalEnd);
   literalEnd[LiteralEndQuote] = static_cast<char>(quote);
   // An escaped newline continues the literal on the next line.
-  while (SearchRegex(Forward, literalEnd)) {
+  bool found;
+  while ((found = SearchRegex(Forward, literalEnd))) {
     if (!IsEscaped(Forward) || HostGetPosition() >= to) break;
   }
   if (HostGetPosition() < to) state->literalState = 0;
+  return !found;
 }
 
-void PassComment(ParseState* state, bool block, BufferOffset to) {
+bool PassComment(ParseState* state, bool block, BufferOffset to) {
   state->inComment = 1;
   state->commentStart = HostGetPosition() - 2;
   state->literalState = -2;
+  bool found;
   if (block) {
-    SearchLiteral(Forward, "*/");
-  } else if (HostLineDown(1)) {
+    found = SearchLiteral(Forward, "*/");
+  } else if ((found = HostLineDown(1))) {
     HostLineStart();
   }
   if (HostGetPosition() <= to) {
@@ -86,6 +98,7 @@ void PassComment(ParseState* state, bool block, BufferOffset to) {
     state->commentStart = 0;
     state->literalState = 0;
   }
+  return !found;
 }
 
 // The item loop of a parse, from the cursor on with state and stack as they
@@ -95,20 +108,22 @@ void ParseItems(BufferOffset to, ParseState* state, BracketStack stack, ParseRes
        found = SearchRegex(Forward, ItemPattern)) {
     const BufferOffset itemEnd = HostGetPosition();
     const int16_t c = CharAt(itemEnd - 1);
+    bool readToEnd = false;
     if (InSet(c, OpenDelimiters)) {
-      OpenBracket(state, &stack, itemEnd - 1);
+      OpenBracket(state, &stack, itemEnd - 1, resume);
     } else if (InSet(c, CloseDelimiters)) {
-      CloseBracket(state, stack, c);
+      CloseBracket(state, stack, c, resume);
     } else if (c == '"' || c == '\'') {
-      PassLiteral(state, c, to);
+      readToEnd = PassLiteral(state, c, to);
     } else {
-      PassComment(state, c == '*', to);
+      readToEnd = PassComment(state, c == '*', to);
     }
     // A literal or comment still open at `to` may close before a later end:
     // such an item is handled again by the parse that resumes.
     if (resume != nullptr && state->literalState == 0) {
       resume->next = HostGetPosition();
       resume->depth = state->depth;
+      resume->readsToEnd = resume->readsToEnd || readToEnd;
     }
   }
   if (state->depth >= 0) state->innermostOpen = stack.Innermost(state->depth);
@@ -128,7 +143,11 @@ void ParseRangeResumed(BufferOffset from, BufferOffset to, ParseState* state, Pa
     resume->from = from;
     resume->next = from;
     resume->depth = -1;
+    resume->readsToEnd = false;
+    resume->messages.clear();
   }
+  for (const ParseResume::Message& message : resume->messages)
+    ShowFormattedMessage(message.format, message.value);
   // Every item handled whole leaves the literal and comment fields at 0.
   *state = ParseState{0, 0, resume->depth, NoOffset, 0};
   HostSetPosition(resume->next);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "host/host_editor.h"
 
@@ -32,13 +33,34 @@ struct ParseResume {
   BufferOffset next = NoOffset;
   int16_t depth = -1;
   BufferOffset stack[MaxBracketDepth];
+  // An item before next was read on to the buffer's end (a "/*" without
+  // "*/", a quote never closed, a "//" on the last line): what it did then
+  // hangs on all of the text after it.
+  bool readsToEnd = false;
+  // With replayMessages, the messages the items before next showed, in
+  // order; each parse that resumes shows them again, as a parse from the
+  // start would. Without, they are not shown again.
+  bool replayMessages = false;
+  struct Message {
+    const char* format;
+    int16_t value;
+  };
+  std::vector<Message> messages;
+
+  // What is kept holds while no text before this offset changes.
+  BufferOffset Reach() const { return readsToEnd ? NothingChanged : next; }
+  // Nothing is kept any more.
+  void Drop() {
+    from = NoOffset;
+    messages.clear();
+  }
 };
 
 // ParseRange(from, to, state), carried on from resume when resume holds a
 // parse from `from` that stopped before `to`, and leaving in resume what this
 // parse knows. Fills state exactly as ParseRange does, provided no text
-// before resume->next has changed since resume was filled (text after it may
-// have). The messages of the items passed over are not shown again.
+// before resume->Reach() has changed since resume was filled (text after it
+// may have).
 void ParseRangeResumed(BufferOffset from, BufferOffset to, ParseState* state, ParseResume* resume);
 
 }  // namespace ornix
