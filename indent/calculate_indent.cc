@@ -13,6 +13,7 @@
 #include "buffer/saved_position.h"
 #include "config/settings.h"
 #include "indent/brace_indent.h"
+#include "indent/key_memo.h"
 #include "indent/reindent_run.h"
 #include "scan/cexp.h"
 #include "scan/function_start.h"
@@ -140,12 +141,18 @@ int32_t CalculateIndent(IndentContext* context) {
   if (lineStart <= 0) return 0;
 
   // A run over the whole buffer knows the function start and the parse up
-  // to the line before; alone, the line finds and parses them afresh.
+  // to the line before; alone, the line takes what the keys before it left
+  // that still holds.
   ReindentRun* run = context->run;
-  if (context->functionStart == NoOffset &&
-      (run == nullptr || !run->FunctionStartFor(lineStart, &context->functionStart)))
-    context->functionStart = FindStartOfFunction();
-  if (ParseResume* resume = run != nullptr ? run->ResumeFor(lineStart) : nullptr)
+  KeyMemo* memo = run == nullptr ? &TheKeyMemo() : nullptr;
+  if (memo != nullptr) memo->Refresh();
+  if (context->functionStart == NoOffset) {
+    if (memo != nullptr)
+      context->functionStart = memo->FunctionStartFor(lineStart);
+    else if (!run->FunctionStartFor(lineStart, &context->functionStart))
+      context->functionStart = FindStartOfFunction();
+  }
+  if (ParseResume* resume = memo != nullptr ? memo->Resume() : run->ResumeFor(lineStart))
     ParseRangeResumed(context->functionStart, lineStart, &context->parse, resume);
   else
     ParseRange(context->functionStart, lineStart, &context->parse);
