@@ -139,3 +139,55 @@ TEST_F(ParseRangeTest, ClosersPastTheStackCloseUnrecordedLevels) {
 
 }  // namespace
 }  // namespace ornix
+
+namespace ornix {
+namespace {
+
+bool SameState(const ParseState& a, const ParseState& b) {
+  return a.inComment == b.inComment && a.commentStart == b.commentStart && a.depth == b.depth &&
+         a.innermostOpen == b.innermostOpen && a.literalState == b.literalState;
+}
+
+// A parse kept for keys, resumed at a later end: the state and messages of
+// a parse from the start, and a reach that covers what it read.
+TEST_F(ParseRangeTest, ResumedForKeysMatchesAParseFromTheStart) {
+  const struct {
+    const char* name;
+    std::string text;  // '|' marks the first end, '@' the second
+    bool readsToEnd;
+  } cases[] = {
+      {"brackets", "f(a, [b]);\n|g(c);\n@h;\n", false},
+      {"a mismatched closer", "x = (a];\n|y(]);\n@z;\n", false},
+      {"nested past the stack", std::string(66, '(') + "\n|" + std::string(3, '(') + "\n@", false},
+      {"a block comment never closed", "a(b);\n/* open\n|c;\n@d;\n", true},
+      {"a quote never closed", "a(b);\n|\"open\n@d;\n", false},
+      {"a line comment on the last line", "a(b);\n|c; // la@st", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text = c.text;
+    const auto first = static_cast<BufferOffset>(text.find('|'));
+    text.erase(static_cast<size_t>(first), 1);
+    Load(text);
+    const BufferOffset second = Cursor();
+    ParseState expected{};
+    ParseRange(0, second, &expected);
+    const std::vector<std::string> fresh = editor.messages;
+    editor.messages.clear();
+
+    ParseResume resume;
+    resume.replayMessages = true;
+    ParseState state{};
+    ParseRangeResumed(0, first, &state, &resume);
+    editor.messages.clear();
+    ParseRangeResumed(0, second, &state, &resume);
+    EXPECT_TRUE(SameState(state, expected));
+    EXPECT_EQ(editor.messages, fresh);
+    EXPECT_EQ(resume.readsToEnd, c.readsToEnd);
+    EXPECT_EQ(resume.Reach(), c.readsToEnd ? NothingChanged : resume.next);
+    EXPECT_LE(resume.next, second);
+  }
+}
+
+}  // namespace
+}  // namespace ornix
