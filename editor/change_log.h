@@ -1,12 +1,11 @@
-// Which part of a buffer changed since a given moment: every edit is
-// counted, and the lowest offset any edit touched since a stamp the host
-// handed out is what a caller may ask. Text before that offset is as it was
-// when the stamp was taken, whatever happened after it.
+// Which part of a buffer changed since a given moment: every edit lowers a
+// mark to its offset, and the one who holds the last stamp handed out may
+// ask for the mark, the lowest offset any edit touched since. Text before
+// that offset is as it was when the stamp was taken, whatever happened
+// after it. Only the last stamp is answered: the library keeps one.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "host/host_editor.h"
 
@@ -14,10 +13,6 @@ namespace ornix::editor {
 
 class ChangeLog {
  public:
-  // At most this many distinct lowest offsets are kept; a stamp older than
-  // the ones forgotten gets "everything changed".
-  static constexpr size_t MaxKept = 64;
-
   ChangeLog();
   // A copy is another buffer: stamps taken from either tell the other
   // nothing.
@@ -25,28 +20,21 @@ class ChangeLog {
   ChangeLog& operator=(const ChangeLog&);
 
   // An edit at offset at (an insertion there, or a deletion from there on).
-  void Note(BufferOffset at);
+  void Note(BufferOffset at) {
+    if (at < lowest_) lowest_ = at;
+  }
   // Every stamp handed out so far tells nothing any more.
-  void ForgetAll();
-  // The lowest offset changed since stamp was taken from this buffer:
-  // NothingChanged when no edit came since, 0 when it cannot tell (a stamp
-  // of another buffer, of zeros, or too old). stamp then holds the stamp of
-  // now.
-  BufferOffset LowestSince(HostChangeStamp* stamp) const;
+  void ForgetAll() { ++handedOut_; }
+  // The lowest offset changed since stamp, the last one this buffer handed
+  // out: NothingChanged when no edit came since, 0 when it cannot tell (a
+  // stamp of another buffer, of zeros, or an older one). stamp then holds
+  // the stamp of now.
+  BufferOffset LowestSince(HostChangeStamp* stamp);
 
  private:
   int64_t buffer_;
-  int64_t count_ = 0;
-  // Edits by rising count whose offsets rise too: an edit hides every
-  // earlier one at or above its offset, so the lowest offset changed since
-  // count c is that of the first entry after c.
-  struct Entry {
-    int64_t count;
-    BufferOffset at;
-  };
-  std::vector<Entry> kept_;
-  // Stamps taken before this count are too old.
-  int64_t forgotten_ = 0;
+  int64_t handedOut_ = 0;  // stamps handed out
+  BufferOffset lowest_ = NothingChanged;
 };
 
 }  // namespace ornix::editor

@@ -117,7 +117,7 @@ class Editor {
   // changesUnknown is set, as a host that keeps no count would answer.
   // What the library read once the budget was spent is no fact: stamps
   // handed out before then are forgotten, and none are handed out after.
-  BufferOffset LowestChangeSince(HostChangeStamp* stamp) const {
+  BufferOffset LowestChangeSince(HostChangeStamp* stamp) {
     if (budgetExhausted) {
       *stamp = HostChangeStamp{};
       return 0;

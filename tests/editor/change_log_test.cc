@@ -8,7 +8,7 @@ namespace ornix::editor {
 namespace {
 
 // A stamp of now.
-HostChangeStamp Now(const ChangeLog& log) {
+HostChangeStamp Now(ChangeLog& log) {
   HostChangeStamp stamp;
   log.LowestSince(&stamp);
   return stamp;
@@ -22,41 +22,30 @@ TEST(ChangeLog, AnswersTheLowestOffsetSinceTheStamp) {
   log.Note(40);
   log.Note(12);
   log.Note(30);
-  const HostChangeStamp after = stamp;
   EXPECT_EQ(log.LowestSince(&stamp), 12);
-  // The stamp handed back is of now; the old one still answers.
+  // The stamp handed back is of now.
   EXPECT_EQ(log.LowestSince(&stamp), NothingChanged);
-  HostChangeStamp again = after;
-  EXPECT_EQ(log.LowestSince(&again), 12);
 }
 
-TEST(ChangeLog, CannotTellForAStampOfZerosOrOfAnotherBuffer) {
+TEST(ChangeLog, CannotTellForAnyStampButTheLast) {
   ChangeLog log;
   ChangeLog other;
   HostChangeStamp zeros;
   EXPECT_EQ(log.LowestSince(&zeros), 0);
   HostChangeStamp foreign = Now(other);
   EXPECT_EQ(log.LowestSince(&foreign), 0);
-  // A copy is another buffer, whatever it was copied from.
+  HostChangeStamp older = Now(log);
   HostChangeStamp stamp = Now(log);
+  EXPECT_EQ(log.LowestSince(&older), 0);
+  EXPECT_EQ(log.LowestSince(&stamp), 0);
+  // A copy is another buffer, whatever it was copied from.
+  stamp = Now(log);
   ChangeLog copy = log;
   HostChangeStamp copied = stamp;
   EXPECT_EQ(copy.LowestSince(&copied), 0);
   EXPECT_EQ(log.LowestSince(&stamp), NothingChanged);
-}
-
-TEST(ChangeLog, ForgetsOnlyWhatItCannotKeep) {
-  ChangeLog log;
-  HostChangeStamp oldest = Now(log);
-  // Rising offsets each stay apart, more of them than are kept.
-  for (BufferOffset at = 0; at < static_cast<BufferOffset>(3 * ChangeLog::MaxKept); ++at)
-    log.Note(100 + at);
-  HostChangeStamp recent = Now(log);
-  log.Note(500);
-  EXPECT_EQ(log.LowestSince(&oldest), 0);
-  EXPECT_EQ(log.LowestSince(&recent), 500);
   log.ForgetAll();
-  EXPECT_EQ(log.LowestSince(&recent), 0);
+  EXPECT_EQ(log.LowestSince(&stamp), 0);
 }
 
 TEST(EditorChanges, CountEveryInsertAndDelete) {
