@@ -46,7 +46,7 @@ bool WalkUpTo(BufferOffset lineStart, BufferOffset stop, bool* found, BufferOffs
 }  // namespace
 
 KeyMemo::KeyMemo() {
-  resume_.replayMessages = true;
+  resume_.acrossKeys = true;
 }
 
 void KeyMemo::Refresh() {

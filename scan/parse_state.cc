@@ -33,25 +33,30 @@ struct BracketStack {
   }
 };
 
-// Shows a parse message, and keeps it for the parses that resume.
+// Shows a parse message; ForKeys, keeps it in resume for the parses that
+// resume.
+template <bool ForKeys>
 void ShowParseMessage(const char* format, int16_t value, ParseResume* resume) {
   ShowFormattedMessage(format, value);
-  if (resume != nullptr && resume->replayMessages) resume->messages.push_back({format, value});
+  if constexpr (ForKeys) resume->messages.push_back({format, value});
 }
 
-void OpenBracket(ParseState* state, BracketStack* stack, BufferOffset at, ParseResume* resume) {
+template <bool ForKeys>
+[[gnu::always_inline]] inline void OpenBracket(ParseState* state, BracketStack* stack,
+                                               BufferOffset at, ParseResume* resume) {
   // As deep as the 16-bit depth reaches: counted no further.
   if (state->depth == std::numeric_limits<int16_t>::max()) return;
   ++state->depth;
   if (BracketStack::Recorded(state->depth)) {
     stack->entries[state->depth] = at;
   } else {
-    ShowParseMessage(NestingTooDeepFormat, state->depth, resume);
+    ShowParseMessage<ForKeys>(NestingTooDeepFormat, state->depth, resume);
   }
 }
 
-void CloseBracket(ParseState* state, const BracketStack& stack, int16_t closer,
-                  ParseResume* resume) {
+template <bool ForKeys>
+[[gnu::always_inline]] inline void CloseBracket(ParseState* state, const BracketStack& stack,
+                                                int16_t closer, ParseResume* resume) {
   if (state->depth == -1) return;  // nothing open in the range
   // A closer past the recorded depth cannot be checked; it closes one level.
   if (!BracketStack::Recorded(state->depth)) {
@@ -64,66 +69,72 @@ void CloseBracket(ParseState* state, const BracketStack& stack, int16_t closer,
     return;
   }
   // Not counted; the parse goes on after it, so no item is read twice.
-  ShowParseMessage(LookingForFormat, opener, resume);
+  ShowParseMessage<ForKeys>(LookingForFormat, opener, resume);
 }
 
-// PassLiteral and PassComment return true when they read on to the
-// buffer's end without finding where the item ends.
-bool PassLiteral(ParseState* state, int16_t quote, BufferOffset to) {
+// An item read on to the buffer's end without finding where it ends: what
+// a kept parse did with it hangs on all of the text after it.
+void ReadToEnd(ParseResume* resume) {
+  if (resume != nullptr) resume->readsToEnd = true;
+}
+
+void PassLiteral(ParseState* state, int16_t quote, BufferOffset to, ParseResume* resume) {
   state->literalState = -1;
   char literalEnd[sizeof LiteralEndTemplate];
   std::copy(std::begin(LiteralEndTemplate), std::end(LiteralEndTemplate), literalEnd);
   literalEnd[LiteralEndQuote] = static_cast<char>(quote);
   // An escaped newline continues the literal on the next line.
-  bool found;
-  while ((found = SearchRegex(Forward, literalEnd))) {
+  for (;;) {
+    if (!SearchRegex(Forward, literalEnd)) {
+      ReadToEnd(resume);
+      break;
+    }
     if (!IsEscaped(Forward) || HostGetPosition() >= to) break;
   }
   if (HostGetPosition() < to) state->literalState = 0;
-  return !found;
 }
 
-bool PassComment(ParseState* state, bool block, BufferOffset to) {
+void PassComment(ParseState* state, bool block, BufferOffset to, ParseResume* resume) {
   state->inComment = 1;
   state->commentStart = HostGetPosition() - 2;
   state->literalState = -2;
-  bool found;
   if (block) {
-    found = SearchLiteral(Forward, "*/");
-  } else if ((found = HostLineDown(1))) {
+    if (!SearchLiteral(Forward, "*/")) ReadToEnd(resume);
+  } else if (HostLineDown(1)) {
     HostLineStart();
+  } else {
+    ReadToEnd(resume);
   }
   if (HostGetPosition() <= to) {
     state->inComment = 0;
     state->commentStart = 0;
     state->literalState = 0;
   }
-  return !found;
 }
 
 // The item loop of a parse, from the cursor on with state and stack as they
-// stand. When resume is given, it is brought up to each item handled whole.
+// stand. When resume is given, it is brought up to each item handled whole;
+// ForKeys, it also learns which items read on to the buffer's end.
+template <bool ForKeys>
 void ParseItems(BufferOffset to, ParseState* state, BracketStack stack, ParseResume* resume) {
   for (bool found = SearchRegex(Forward, ItemPattern); found && LastMatch.front < to;
        found = SearchRegex(Forward, ItemPattern)) {
     const BufferOffset itemEnd = HostGetPosition();
     const int16_t c = CharAt(itemEnd - 1);
-    bool readToEnd = false;
     if (InSet(c, OpenDelimiters)) {
-      OpenBracket(state, &stack, itemEnd - 1, resume);
+      OpenBracket<ForKeys>(state, &stack, itemEnd - 1, resume);
     } else if (InSet(c, CloseDelimiters)) {
-      CloseBracket(state, stack, c, resume);
+      CloseBracket<ForKeys>(state, stack, c, resume);
     } else if (c == '"' || c == '\'') {
-      readToEnd = PassLiteral(state, c, to);
+      PassLiteral(state, c, to, ForKeys ? resume : nullptr);
     } else {
-      readToEnd = PassComment(state, c == '*', to);
+      PassComment(state, c == '*', to, ForKeys ? resume : nullptr);
     }
     // A literal or comment still open at `to` may close before a later end:
     // such an item is handled again by the parse that resumes.
     if (resume != nullptr && state->literalState == 0) {
       resume->next = HostGetPosition();
       resume->depth = state->depth;
-      resume->readsToEnd = resume->readsToEnd || readToEnd;
     }
   }
   if (state->depth >= 0) state->innermostOpen = stack.Innermost(state->depth);
@@ -135,23 +146,50 @@ void ParseRange(BufferOffset from, BufferOffset to, ParseState* state) {
   *state = ParseState{0, 0, -1, NoOffset, 0};
   BufferOffset entries[MaxBracketDepth] = {};
   HostSetPosition(from);
-  ParseItems(to, state, BracketStack{entries}, nullptr);
+  ParseItems<false>(to, state, BracketStack{entries}, nullptr);
 }
 
+namespace {
+
+// Starts resume over at from unless it holds a parse from there that
+// stopped before to.
+void Restart(BufferOffset from, BufferOffset to, ParseResume* resume) {
+  if (resume->from == from && resume->next < to) return;
+  resume->from = from;
+  resume->next = from;
+  resume->depth = -1;
+  resume->readsToEnd = false;
+  resume->messages.clear();
+}
+
+// ParseRangeResumed for a parse kept across keys: the messages of the
+// items passed over are shown again.
+[[gnu::noinline]] void ResumeAcrossKeys(BufferOffset from, BufferOffset to, ParseState* state,
+                                        ParseResume* resume) {
+  Restart(from, to, resume);
+  for (const ParseResume::Message& message : resume->messages)
+    ShowFormattedMessage(message.format, message.value);
+  *state = ParseState{0, 0, resume->depth, NoOffset, 0};
+  HostSetPosition(resume->next);
+  ParseItems<true>(to, state, BracketStack{resume->stack}, resume);
+}
+
+}  // namespace
+
 void ParseRangeResumed(BufferOffset from, BufferOffset to, ParseState* state, ParseResume* resume) {
+  if (resume->acrossKeys) {
+    ResumeAcrossKeys(from, to, state, resume);
+    return;
+  }
   if (resume->from != from || resume->next >= to) {
     resume->from = from;
     resume->next = from;
     resume->depth = -1;
-    resume->readsToEnd = false;
-    resume->messages.clear();
   }
-  for (const ParseResume::Message& message : resume->messages)
-    ShowFormattedMessage(message.format, message.value);
   // Every item handled whole leaves the literal and comment fields at 0.
   *state = ParseState{0, 0, resume->depth, NoOffset, 0};
   HostSetPosition(resume->next);
-  ParseItems(to, state, BracketStack{resume->stack}, resume);
+  ParseItems<false>(to, state, BracketStack{resume->stack}, resume);
 }
 
 }  // namespace ornix

@@ -33,14 +33,17 @@ struct ParseResume {
   BufferOffset next = NoOffset;
   int16_t depth = -1;
   BufferOffset stack[MaxBracketDepth];
+  // Kept across keys, while the text changes anywhere, rather than for
+  // one whole-buffer run, whose text above the line never changes. Only
+  // then are these two learnt:
+  bool acrossKeys = false;
   // An item before next was read on to the buffer's end (a "/*" without
   // "*/", a quote never closed, a "//" on the last line): what it did then
   // hangs on all of the text after it.
   bool readsToEnd = false;
-  // With replayMessages, the messages the items before next showed, in
-  // order; each parse that resumes shows them again, as a parse from the
-  // start would. Without, they are not shown again.
-  bool replayMessages = false;
+  // The messages the items before next showed, in order; each parse that
+  // resumes shows them again, as a parse from the start would. (A run shows
+  // them once.)
   struct Message {
     const char* format;
     int16_t value;

@@ -176,7 +176,7 @@ TEST_F(ParseRangeTest, ResumedForKeysMatchesAParseFromTheStart) {
     editor.messages.clear();
 
     ParseResume resume;
-    resume.replayMessages = true;
+    resume.acrossKeys = true;
     ParseState state{};
     ParseRangeResumed(0, first, &state, &resume);
     editor.messages.clear();
