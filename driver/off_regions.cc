@@ -9,8 +9,6 @@ namespace {
 
 constexpr std::string_view OffMarkers[] = {"/* ornix off */", "// ornix off"};
 constexpr std::string_view OnMarkers[] = {"/* ornix on */", "// ornix on"};
-// Every marker holds it: a text without it has no region.
-constexpr std::string_view MarkerCore = "ornix o";
 
 bool IsBlank(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v';
@@ -81,7 +79,7 @@ Lexical AcrossLine(std::string_view line, Lexical state) {
 
 std::vector<LineRange> FindOffRegions(std::string_view text) {
   std::vector<LineRange> regions;
-  if (text.find(MarkerCore) == std::string_view::npos) return regions;
+  if (text.find(OffMarkerCore) == std::string_view::npos) return regions;
   Lexical state = Lexical::Code;
   bool off = false;
   int32_t line = 1;

@@ -18,6 +18,9 @@
 
 namespace ornix::driver {
 
+// Every marker holds it: a text without it has no off region.
+constexpr std::string_view OffMarkerCore = "ornix o";
+
 // The off regions of text, first to last, as 1-based line ranges with both
 // markers in; one without its 'on' ends at line INT32_MAX. Lines end at
 // '\n'; a carriage return counts as a blank.

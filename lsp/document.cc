@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "driver/off_regions.h"
 #include "driver/source_file.h"
 
 namespace ornix::lsp {
@@ -37,19 +38,44 @@ std::string Folded(std::string_view text) {
   return out;
 }
 
+// The occurrences of driver::OffMarkerCore in text that begin in
+// [begin, end).
+size_t MarkerCoresBetween(std::string_view text, size_t begin, size_t end) {
+  begin = std::min(begin, text.size());
+  end = std::min(end, text.size());
+  if (end <= begin) return 0;
+  // Only the bytes those occurrences can hold are read.
+  const std::string_view window =
+      text.substr(begin, end - begin + driver::OffMarkerCore.size() - 1);
+  size_t count = 0;
+  for (size_t at = window.find(driver::OffMarkerCore); at < end - begin;
+       at = window.find(driver::OffMarkerCore, at + 1))
+    ++count;
+  return count;
+}
+
 }  // namespace
 
-Document::Document(std::string text, int64_t version) : text_(std::move(text)), version_(version) {}
+Document::Document(std::string text, int64_t version)
+    : text_(std::move(text)),
+      version_(version),
+      markerCores_(MarkerCoresBetween(text_, 0, text_.size())) {}
 
 void Document::Replace(Position start, Position end, std::string_view text, Encoding encoding) {
   size_t from = Lines().OffsetOf(start, encoding);
   size_t to = Lines().OffsetOf(end, encoding);
   if (to < from) std::swap(from, to);
+  // The occurrences the edit can make or break begin at most a marker's
+  // length before it.
+  const size_t reach = driver::OffMarkerCore.size() - 1;
+  const size_t before = from > reach ? from - reach : 0;
+  markerCores_ -= MarkerCoresBetween(text_, before, to);
   if (host_)
     ReplaceInHost(from, to, text);
   else
     text_.replace(from, to - from, text);
   lines_->Replace(text_, from, to - from, text.size());
+  markerCores_ += MarkerCoresBetween(text_, before, from + text.size());
 }
 
 void Document::ReplaceInHost(size_t from, size_t to, std::string_view text) {
@@ -84,6 +110,7 @@ void Document::ReplaceInHost(size_t from, size_t to, std::string_view text) {
 
 void Document::ReplaceAll(std::string text) {
   text_ = std::move(text);
+  markerCores_ = MarkerCoresBetween(text_, 0, text_.size());
   lines_.reset();
   host_.reset();
 }

@@ -39,6 +39,10 @@ class Document {
   void DropHost() const { host_.reset(); }
   // Every line break is "\r\n" (at least one): the host buffer holds bare ones.
   bool Crlf() const;
+  // Whether the text may hold an off region: false when no marker could be
+  // in it (driver::OffMarkerCore is nowhere), kept up to date by every
+  // edit, so that a key need not read the whole text to learn it.
+  bool MayHoldOffRegions() const { return markerCores_ > 0; }
 
   // An offset of Text() in the host buffer, and an offset of a host text
   // derived from it back in the client's form of that text.
@@ -54,6 +58,8 @@ class Document {
 
   std::string text_;
   int64_t version_;
+  // How many times driver::OffMarkerCore occurs in text_.
+  size_t markerCores_ = 0;
   mutable std::unique_ptr<LineIndex> lines_;
   mutable std::unique_ptr<editor::Editor> host_;
   // While host_ exists: how text_ folds into it, and its line breaks, all

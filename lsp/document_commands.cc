@@ -141,6 +141,7 @@ bool IsBlank(int16_t c) {
 // Whether the line of offset (of the document's text) lies in an off
 // region; the lines up to its end decide.
 bool InOffRegion(const Document& document, size_t offset) {
+  if (!document.MayHoldOffRegions()) return false;
   std::string_view text = document.Text();
   const size_t lineEnd = text.find('\n', std::min(offset, text.size()));
   if (lineEnd != std::string_view::npos) text = text.substr(0, lineEnd);
@@ -171,7 +172,9 @@ CommandResult RunCommandKeepingRegions(const Document& document, size_t offset,
   const bool wholeFunction = command == "orx_indentfunction" && regionEntries.startOfDefun &&
                              regionEntries.endOfDefun && regionEntries.reindentLines;
   if (key == '\0' && !wholeFunction) return RunCommand(document, offset, entry, settings);
-  const std::vector<driver::LineRange> regions = driver::FindOffRegions(document.Text());
+  const std::vector<driver::LineRange> regions = document.MayHoldOffRegions()
+                                                     ? driver::FindOffRegions(document.Text())
+                                                     : std::vector<driver::LineRange>{};
   if (regions.empty()) return RunCommand(document, offset, entry, settings);
   if (key != '\0') {
     if (!driver::InOffRegion(regions, HostLineOf(document, offset)))
@@ -302,9 +305,7 @@ std::vector<std::string> Coalesced(const std::vector<std::string>& shown) {
 
 int32_t HostLineOf(const Document& document, size_t offset) {
   // Folding "\r\n" keeps every '\n'.
-  const std::string& text = document.Text();
-  auto end = text.begin() + static_cast<long>(std::min(offset, text.size()));
-  return 1 + static_cast<int32_t>(std::count(text.begin(), end, '\n'));
+  return 1 + static_cast<int32_t>(document.Lines().LineOf(offset));
 }
 
 }  // namespace ornix::lsp

@@ -100,10 +100,15 @@ size_t LineIndex::OffsetOf(Position position, Encoding encoding) const {
   return std::min(at, end);
 }
 
+size_t LineIndex::LineOf(size_t offset) const {
+  offset = std::min(offset, text_.size());
+  return static_cast<size_t>(std::upper_bound(lineStarts_.begin(), lineStarts_.end(), offset) -
+                             lineStarts_.begin() - 1);
+}
+
 Position LineIndex::PositionOf(size_t offset, Encoding encoding) const {
   offset = std::min(offset, text_.size());
-  size_t line = static_cast<size_t>(
-      std::upper_bound(lineStarts_.begin(), lineStarts_.end(), offset) - lineStarts_.begin() - 1);
+  size_t line = LineOf(offset);
   size_t end = std::min(offset, ContentEnd(line));
   Position position{static_cast<int64_t>(line), 0};
   for (size_t at = lineStarts_[line]; at < end;) {

@@ -41,6 +41,8 @@ class LineIndex {
   // The position of an offset (clamped to the text); inside a line break
   // or a character, the position of its start.
   Position PositionOf(size_t offset, Encoding encoding) const;
+  // The 0-based line of an offset (clamped to the text).
+  size_t LineOf(size_t offset) const;
 
  private:
   size_t ContentEnd(size_t line) const;

@@ -63,3 +63,37 @@ TEST(Document, ReplaceMakesTheClientsEdit) {
 
 }  // namespace
 }  // namespace ornix::lsp
+
+namespace ornix::lsp {
+namespace {
+
+// Whether an off region may be in the text follows every edit that makes
+// or breaks a marker, whole or in part, without reading the whole text.
+TEST(Document, KnowsAfterEachEditWhetherAMarkerMayBeInIt) {
+  struct Case {
+    const char* name;
+    Position start, end;
+    std::string inserted;
+    bool mayHold;
+  } cases[] = {
+      {"a marker typed whole", {1, 0}, {1, 0}, "/* ornix off */", true},
+      {"its core broken in the middle", {1, 8}, {1, 9}, "", false},
+      {"mended again", {1, 8}, {1, 8}, " ", true},
+      {"a second one", {2, 0}, {2, 0}, "// ornix on\n", true},
+      {"the first taken away", {1, 0}, {1, 15}, "", true},
+      {"the second one's core broken at its blank", {2, 8}, {2, 9}, "", false},
+      {"the blank typed back", {2, 8}, {2, 8}, " ", true},
+      {"all text replaced", {0, 0}, {9, 0}, "int a;\n", false},
+  };
+  Document document("int a;\n\nint b;\n", 1);
+  EXPECT_FALSE(document.MayHoldOffRegions());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    document.Replace(c.start, c.end, c.inserted, Encoding::Utf8);
+    EXPECT_EQ(document.MayHoldOffRegions(), c.mayHold);
+    EXPECT_EQ(document.MayHoldOffRegions(), document.Text().find("ornix o") != std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace ornix::lsp
