@@ -4,10 +4,14 @@
 // step budget, leaves the cursor inside the buffer and the position stack
 // empty, that motions leave the text alone, and that the indentation
 // commands change nothing but leading blanks (and the character they type).
+// Then, after an edit at the cursor, it runs the command again, and checks
+// that the facts the module kept from the first run make no difference: the
+// same two runs on an editor that cannot say what changed end alike.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "buffer/primitives.h"
 #include "config/settings.h"
@@ -62,6 +66,34 @@ std::string WithoutLeadingBlanks(const std::string& text) {
     out.push_back(c);
   }
   return out;
+}
+
+// The text typed between the two runs of a command.
+constexpr const char* Edit = "x(\n";
+
+struct Outcome {
+  std::string text;
+  BufferOffset cursor;
+  std::vector<std::string> messages;
+  std::vector<std::string> errors;
+};
+
+// The command run twice on text, with Edit typed at the cursor between.
+Outcome TwiceWithAnEdit(const Command& command, const std::string& text, BufferOffset offset,
+                        int16_t bufferFlags, bool changesUnknown) {
+  editor::Editor editor(text);
+  editor.tabSize = indentSettings.TabSize;
+  editor.bufferFlags = bufferFlags;
+  editor.stepBudget = StepBudget;
+  editor.changesUnknown = changesUnknown;
+  editor.SetCursor(offset);
+  editor::SetCurrentEditor(&editor);
+  command.entry();
+  editor.Insert(Edit);
+  command.entry();
+  editor::SetCurrentEditor(nullptr);
+  if (editor.budgetExhausted) Fault(command.name, "ran past the step budget");
+  return {editor.Text(), editor.Cursor(), editor.messages, editor.errors};
 }
 
 }  // namespace
@@ -124,5 +156,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       break;
     }
   }
+  const Outcome kept = TwiceWithAnEdit(command, text, offset, editor.bufferFlags, false);
+  const Outcome afresh = TwiceWithAnEdit(command, text, offset, editor.bufferFlags, true);
+  if (kept.text != afresh.text || kept.cursor != afresh.cursor ||
+      kept.messages != afresh.messages || kept.errors != afresh.errors)
+    Fault(command.name, "kept facts changed what a second run does");
   return 0;
 }
