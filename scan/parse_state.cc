@@ -121,19 +121,23 @@ void ParseItems(BufferOffset to, ParseState* state, BracketStack stack, ParseRes
        found = SearchRegex(Forward, ItemPattern)) {
     const BufferOffset itemEnd = HostGetPosition();
     const int16_t c = CharAt(itemEnd - 1);
+    // A bracket leaves the cursor just after it.
+    bool bracket = true;
     if (InSet(c, OpenDelimiters)) {
       OpenBracket<ForKeys>(state, &stack, itemEnd - 1, resume);
     } else if (InSet(c, CloseDelimiters)) {
       CloseBracket<ForKeys>(state, stack, c, resume);
     } else if (c == '"' || c == '\'') {
       PassLiteral(state, c, to, ForKeys ? resume : nullptr);
+      bracket = false;
     } else {
       PassComment(state, c == '*', to, ForKeys ? resume : nullptr);
+      bracket = false;
     }
     // A literal or comment still open at `to` may close before a later end:
     // such an item is handled again by the parse that resumes.
     if (resume != nullptr && state->literalState == 0) {
-      resume->next = HostGetPosition();
+      resume->next = bracket ? itemEnd : HostGetPosition();
       resume->depth = state->depth;
     }
   }
