@@ -10,28 +10,43 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <optional>
 
 namespace ornix::platform {
 namespace {
 
-// The temporary file being written, for the signal handler: the path is
-// whole before temporaryHeld is set and is not touched while it is. A
-// process writes one at a time.
+// The temporary files being written, for the signal handler: a path is
+// whole before its place is marked held and is not touched while it is. A
+// batch holds at most ReplaceBatch::MaxFiles at once, and a single
+// replacement one more.
 constexpr size_t MaxTemporaryPath = PATH_MAX + 64;
-char heldTemporary[MaxTemporaryPath];
-std::atomic<bool> temporaryHeld{false};
+constexpr size_t MaxHeld = ReplaceBatch::MaxFiles + 1;
+struct HeldTemporary {
+  std::atomic<bool> held{false};
+  char path[MaxTemporaryPath];
+};
+HeldTemporary heldTemporaries[MaxHeld];
 static_assert(std::atomic<bool>::is_always_lock_free, "read in a signal handler");
 
-void HoldTemporary(const std::string& path) {
-  temporaryHeld.store(false);
-  if (path.size() >= sizeof heldTemporary) return;  // too long for open() as well
-  std::memcpy(heldTemporary, path.c_str(), path.size() + 1);
-  temporaryHeld.store(true);
+// The place path is held in, or -1 with errno set when none is free or the
+// path is too long (for open() as well).
+int HoldTemporary(const std::string& path) {
+  if (path.size() >= MaxTemporaryPath) {
+    errno = ENAMETOOLONG;
+    return -1;
+  }
+  for (size_t i = 0; i < MaxHeld; ++i) {
+    HeldTemporary& place = heldTemporaries[i];
+    if (place.held.load()) continue;
+    std::memcpy(place.path, path.c_str(), path.size() + 1);
+    place.held.store(true);
+    return static_cast<int>(i);
+  }
+  errno = EMFILE;
+  return -1;
 }
 
-void ReleaseTemporary() {
-  temporaryHeld.store(false);
+void ReleaseTemporary(int hold) {
+  if (hold >= 0) heldTemporaries[hold].held.store(false);
 }
 
 // Only async-signal-safe calls: unlink, sigaction, raise. The signal is
@@ -39,7 +54,8 @@ void ReleaseTemporary() {
 // this returns, by the default action, as if there were no handler.
 void RemoveTemporaryAndEnd(int signal) {
   int savedErrno = errno;
-  if (temporaryHeld.load()) unlink(heldTemporary);
+  for (HeldTemporary& place : heldTemporaries)
+    if (place.held.load()) unlink(place.path);
   struct sigaction action {};
   action.sa_handler = SIG_DFL;
   sigemptyset(&action.sa_mask);
@@ -50,16 +66,23 @@ void RemoveTemporaryAndEnd(int signal) {
 
 constexpr int MaxLinkHops = 40;  // as the system's own limit (ELOOP)
 
-// Where a missing file at path is to be made: path itself, or, when path is
-// a symbolic link to a file that does not exist yet, the file the chain of
-// links ends at, so that the link stays a link. False with errno set when
-// the chain loops.
-bool LinkTarget(const std::string& path, std::string* target) {
+// The file a rewrite of path replaces: path itself, or, when path is a
+// symbolic link, the file the chain of links ends at (which may not exist
+// yet), so that the link stays a link. *info is that file's status when it
+// exists, and *exists says whether it does. False with errno set when the
+// chain loops or the file cannot be looked at.
+bool ResolveTarget(const std::string& path, std::string* target, struct stat* info, bool* exists) {
   std::string at = path;
   for (int hop = 0; hop < MaxLinkHops; ++hop) {
-    struct stat info;
-    if (lstat(at.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+    if (lstat(at.c_str(), info) != 0) {
+      if (errno != ENOENT) return false;
       *target = at;
+      *exists = false;
+      return true;
+    }
+    if (!S_ISLNK(info->st_mode)) {
+      *target = at;
+      *exists = true;
       return true;
     }
     char link[PATH_MAX];
@@ -81,6 +104,11 @@ void KeepOwner(int fd, const struct stat& replaced) {
   if (fchown(fd, static_cast<uid_t>(-1), replaced.st_gid) == 0) return;
   // Neither: the file becomes this user's, as any new file would.
 }
+
+// The cause of a file of a batch whose other file could not be flushed,
+// before that file's cause and ")".
+constexpr const char* FlushedWithAFailure =
+    "not replaced, as another file rewritten with it could not be flushed to the disk (";
 
 }  // namespace
 
@@ -115,6 +143,127 @@ void RemoveTemporaryFileOnSignals() {
   }
 }
 
+ReplaceBatch::~ReplaceBatch() {
+  for (Entry& entry : entries_) Discard(entry);
+}
+
+void ReplaceBatch::Discard(Entry& entry) {
+  if (entry.fd >= 0) close(entry.fd);
+  entry.fd = -1;
+  unlink(entry.temporary.c_str());
+  ReleaseTemporary(entry.hold);
+  entry.hold = -1;
+}
+
+bool ReplaceBatch::Add(const std::string& path, std::string_view contents,
+                       const ReplaceOptions& options, std::string* cause) {
+  return Add(
+      path, [contents](int fd) { return WriteAll(fd, contents); }, options, cause);
+}
+
+bool ReplaceBatch::Add(const std::string& path, const ContentsWriter& write,
+                       const ReplaceOptions& options, std::string* cause) {
+  static std::atomic<unsigned> counter{0};
+  auto fail = [&](int error) {
+    *cause = std::strerror(error);
+    return false;
+  };
+  Entry entry;
+  struct stat replaced;
+  bool exists = false;
+  if (!ResolveTarget(path, &entry.target, &replaced, &exists)) return fail(errno);
+  if (!exists && !options.createMissing) return fail(ENOENT);
+  mode_t mode = exists ? replaced.st_mode & 07777 : options.newFileMode;
+  if (options.expected != nullptr) {
+    entry.checked = true;
+    entry.expected = *options.expected;
+  }
+  // Built by appending: "literal" + std::string draws a false -Wrestrict
+  // from GCC 12 at -O3.
+  entry.temporary = entry.target;
+  entry.temporary += ".ornix.";
+  entry.temporary += std::to_string(getpid());
+  entry.temporary += '.';
+  entry.temporary += std::to_string(counter.fetch_add(1));
+  entry.temporary += ".tmp";
+  entry.hold = HoldTemporary(entry.temporary);
+  if (entry.hold < 0) return fail(errno);
+  entry.fd = open(entry.temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (entry.fd < 0) {
+    int saved = errno;
+    ReleaseTemporary(entry.hold);
+    return fail(saved);
+  }
+  // Owner and group as far as this user may give them away (root always;
+  // anyone else the group, when a member of it). The mode comes after, as
+  // a change of owner may clear its set-ID bits.
+  if (exists) KeepOwner(entry.fd, replaced);
+  if (!write(entry.fd) || fchmod(entry.fd, mode) != 0) {
+    int saved = errno;
+    Discard(entry);
+    return fail(saved);
+  }
+  // The disk starts on it now, while the rest of the batch is made; the
+  // flush in Commit is what makes sure of it. Where this cannot be done
+  // (some file systems), the flush does it all.
+  sync_file_range(entry.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+  off_t written = lseek(entry.fd, 0, SEEK_CUR);
+  bytes_ += written > 0 ? static_cast<size_t>(written) : 0;
+  entries_.push_back(std::move(entry));
+  return true;
+}
+
+std::vector<std::string> ReplaceBatch::Commit() {
+  std::vector<std::string> causes(entries_.size());
+  // Every temporary on the disk before the first rename: a crash after it
+  // finds each file replaced whole or not at all.
+  std::string flushFailed;
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    Entry& entry = entries_[i];
+    int status = flushFailed.empty() ? fsync(entry.fd) : 0;
+    int saved = errno;
+    if (close(entry.fd) != 0 && status == 0) {
+      status = -1;
+      saved = errno;
+    }
+    entry.fd = -1;
+    if (status != 0 && flushFailed.empty()) {
+      causes[i] = std::strerror(saved);
+      flushFailed = causes[i];
+    }
+  }
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    Entry& entry = entries_[i];
+    if (!flushFailed.empty()) {
+      if (causes[i].empty()) {
+        causes[i] = FlushedWithAFailure;
+        causes[i] += flushFailed;
+        causes[i] += ')';
+      }
+      Discard(entry);
+      continue;
+    }
+    // What another program wrote while the new contents were being made
+    // must not be lost: checked as late as can be, just before the rename.
+    struct stat now;
+    if (entry.checked &&
+        (stat(entry.target.c_str(), &now) != 0 || !SameFile(IdentityOf(now), entry.expected))) {
+      causes[i] = ChangedSinceReadCause;
+      Discard(entry);
+      continue;
+    }
+    if (rename(entry.temporary.c_str(), entry.target.c_str()) != 0) {
+      causes[i] = std::strerror(errno);
+      Discard(entry);
+      continue;
+    }
+    ReleaseTemporary(entry.hold);
+  }
+  entries_.clear();
+  bytes_ = 0;
+  return causes;
+}
+
 bool ReplaceFileAtomically(const std::string& path, std::string_view contents,
                            const ReplaceOptions& options, std::string* cause) {
   return ReplaceFileAtomically(
@@ -123,63 +272,12 @@ bool ReplaceFileAtomically(const std::string& path, std::string_view contents,
 
 bool ReplaceFileAtomically(const std::string& path, const ContentsWriter& write,
                            const ReplaceOptions& options, std::string* cause) {
-  static std::atomic<unsigned> counter{0};
-  auto fail = [&](int error) {
-    *cause = std::strerror(error);
-    return false;
-  };
-  std::string target = path;
-  mode_t mode = options.newFileMode;
-  std::optional<struct stat> replaced;
-  char resolved[PATH_MAX];
-  if (realpath(path.c_str(), resolved) != nullptr) {
-    target = resolved;
-    struct stat info;
-    if (stat(target.c_str(), &info) != 0) return fail(errno);
-    mode = info.st_mode & 07777;
-    replaced = info;
-  } else if (errno != ENOENT || !options.createMissing) {
-    return fail(errno);
-  } else if (!LinkTarget(path, &target)) {
-    return fail(errno);
-  }
-  std::string temporary = target + ".ornix." + std::to_string(getpid()) + "." +
-                          std::to_string(counter.fetch_add(1)) + ".tmp";
-  HoldTemporary(temporary);
-  int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    int saved = errno;
-    ReleaseTemporary();
-    return fail(saved);
-  }
-  auto discard = [&](int error) {
-    unlink(temporary.c_str());
-    ReleaseTemporary();
-    return fail(error);
-  };
-  // Owner and group as far as this user may give them away (root always;
-  // anyone else the group, when a member of it). The mode comes after, as
-  // a change of owner may clear its set-ID bits.
-  if (replaced) KeepOwner(fd, *replaced);
-  if (!write(fd) || fchmod(fd, mode) != 0 || fsync(fd) != 0) {
-    int saved = errno;
-    close(fd);
-    return discard(saved);
-  }
-  if (close(fd) != 0) return discard(errno);
-  // What another program wrote while the new contents were being made
-  // must not be lost: checked as late as can be, just before the rename.
-  struct stat now;
-  if (options.expected != nullptr &&
-      (stat(target.c_str(), &now) != 0 || !SameFile(IdentityOf(now), *options.expected))) {
-    unlink(temporary.c_str());
-    ReleaseTemporary();
-    *cause = ChangedSinceReadCause;
-    return false;
-  }
-  if (rename(temporary.c_str(), target.c_str()) != 0) return discard(errno);
-  ReleaseTemporary();
-  return true;
+  ReplaceBatch batch;
+  if (!batch.Add(path, write, options, cause)) return false;
+  std::vector<std::string> causes = batch.Commit();
+  if (causes[0].empty()) return true;
+  *cause = causes[0];
+  return false;
 }
 
 }  // namespace ornix::platform

@@ -5,9 +5,11 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ornix::platform {
 
@@ -40,9 +42,65 @@ struct ReplaceOptions {
 };
 
 // From now on SIGINT, SIGTERM and SIGHUP (those not ignored) first remove
-// the temporary file ReplaceFileAtomically is writing, then end the process
-// as they would have without this. Forked processes inherit it.
+// every temporary file this process holds (ReplaceFileAtomically's, a
+// ReplaceBatch's), then end the process as they would have without this.
+// Forked processes inherit it.
 void RemoveTemporaryFileOnSignals();
+
+// Files replaced together. Each rewrite is written to a temporary file beside
+// its file when it is added, as ReplaceFileAtomically does, and its writing
+// to the disk begins; Commit flushes every temporary of the batch to the
+// disk before it renames any of them over its file, so that after a crash
+// each file is wholly old or wholly new. The flushes of a batch find most of
+// their work done, which costs far less than writing and waiting file by file.
+// Writes the new contents to fd; false with errno set when a write fails.
+using ContentsWriter = std::function<bool(int fd)>;
+
+class ReplaceBatch {
+ public:
+  // Bounds on what a batch holds (Full): the files whose rewrites wait
+  // unrenamed, and the bytes to flush at once.
+  static constexpr size_t MaxFiles = 64;
+  static constexpr size_t MaxBytes = size_t{64} << 20;
+
+  ReplaceBatch() = default;
+  ReplaceBatch(const ReplaceBatch&) = delete;
+  ReplaceBatch& operator=(const ReplaceBatch&) = delete;
+  // Removes the temporaries of what was added and not committed.
+  ~ReplaceBatch();
+
+  // Writes the rewrite of path (options as for ReplaceFileAtomically). On
+  // failure nothing of it is left, *cause holds the system's message, and
+  // the batch is as it was.
+  bool Add(const std::string& path, std::string_view contents, const ReplaceOptions& options,
+           std::string* cause);
+  // As above, with the contents written by write, so that they need not be
+  // one string (a big text goes out from its pieces).
+  bool Add(const std::string& path, const ContentsWriter& write, const ReplaceOptions& options,
+           std::string* cause);
+  size_t Size() const { return entries_.size(); }
+  bool Full() const { return entries_.size() >= MaxFiles || bytes_ >= MaxBytes; }
+
+  // Flushes every temporary, then, in the order added, checks each file
+  // against what it was expected to be and renames the temporary over it.
+  // The cause of each file, in the order added: empty when it was replaced,
+  // else why it was left as it was (its temporary removed). When a flush
+  // fails no file is replaced. The batch is empty afterwards.
+  std::vector<std::string> Commit();
+
+ private:
+  struct Entry {
+    std::string target;     // the file to replace (a link's target)
+    std::string temporary;  // beside it
+    int fd = -1;            // the temporary, open until flushed
+    int hold = -1;          // its place among the held temporaries
+    bool checked = false;   // expected holds what the file must still be
+    FileIdentity expected;
+  };
+  void Discard(Entry& entry);
+  std::vector<Entry> entries_;
+  size_t bytes_ = 0;
+};
 
 // Replaces the file at path with contents: written to a temporary file in
 // the same directory under a name unique to this process and call, with the
@@ -55,11 +113,7 @@ void RemoveTemporaryFileOnSignals();
 bool ReplaceFileAtomically(const std::string& path, std::string_view contents,
                            const ReplaceOptions& options, std::string* cause);
 
-// Writes the new contents to fd; false with errno set when a write fails.
-using ContentsWriter = std::function<bool(int fd)>;
-
-// As above, with the contents written by write, so that they need not be
-// one string (a big text goes out from its pieces).
+// As above, with the contents written by write.
 bool ReplaceFileAtomically(const std::string& path, const ContentsWriter& write,
                            const ReplaceOptions& options, std::string* cause);
 
