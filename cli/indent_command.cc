@@ -238,17 +238,32 @@ int RunIndent(int argc, char** argv) {
   Outcome outcome{&report};
   outcome.failed = failed;
   int workers = std::min<int>(jobs, static_cast<int>(targets.size()));
+  // -i renames its rewrites in place a batch at a time; each process that
+  // does files (each worker its own copy) has one.
+  InPlaceRun inPlaceRun;
+  auto runHeld = [&](size_t i, const GiveResult& give) {
+    inPlaceRun.Run(i, targets[i], styles[i], job, give);
+  };
+  auto finishHeld = [&](const GiveResult& give) { inPlaceRun.Finish(give); };
   if (workers > 1) {
-    RunInWorkers(targets.size(), workers,
-                 {[&](size_t i) { return ProcessFile(targets[i], styles[i], job); },
-                  [&](const WorkResult& result) { Emit(result, &outcome); },
-                  [&](size_t i) {
-                    // A file whose worker died before answering gets an error of its own.
-                    WorkResult lost;
-                    lost.err = "cannot indent '" + targets[i] + "': its worker process died";
-                    lost.failed = true;
-                    return lost;
-                  }});
+    WorkerTasks tasks{[&](size_t i) { return ProcessFile(targets[i], styles[i], job); },
+                      [&](const WorkResult& result) { Emit(result, &outcome); },
+                      [&](size_t i) {
+                        // A file whose worker died before answering gets an error of its own.
+                        WorkResult lost;
+                        lost.err = "cannot indent '" + targets[i] + "': its worker process died";
+                        lost.failed = true;
+                        return lost;
+                      }};
+    if (inPlace) {
+      tasks.workHeld = runHeld;
+      tasks.finish = finishHeld;
+    }
+    RunInWorkers(targets.size(), workers, tasks);
+  } else if (inPlace) {
+    GiveResult give = [&](size_t, WorkResult result) { Emit(result, &outcome); };
+    for (size_t i = 0; i < targets.size(); ++i) runHeld(i, give);
+    finishHeld(give);
   } else {
     for (size_t i = 0; i < targets.size(); ++i)
       Emit(ProcessFile(targets[i], styles[i], job), &outcome);

@@ -33,7 +33,9 @@ std::string MessageNotes(const std::string& name, const std::vector<std::string>
   return notes;
 }
 
-WorkResult ProcessFile(const std::string& path, const driver::Style& style, const IndentJob& job) {
+WorkResult ProcessFile(const std::string& path, const driver::Style& style, const IndentJob& job,
+                       platform::ReplaceBatch* batch, bool* added) {
+  if (added != nullptr) *added = false;
   WorkResult result;
   driver::SourceFile source;
   editor::OwnedText text;
@@ -82,9 +84,13 @@ WorkResult ProcessFile(const std::string& path, const driver::Style& style, cons
       };
       driver::PutDiskText(halves, source.crlf, put);
     } else if (job.mode == IndentMode::InPlace && result.changed) {
-      if (!driver::ReplaceSource(path, source, halves, &error)) {
+      bool written = batch != nullptr ? driver::AddSource(batch, path, source, halves, &error)
+                                      : driver::ReplaceSource(path, source, halves, &error);
+      if (!written) {
         result.err = error;
         result.failed = true;
+      } else if (added != nullptr) {
+        *added = batch != nullptr;
       }
     }
     if (result.changed && (job.mode == IndentMode::Diff || compareLines)) indented = editor.Text();
@@ -112,6 +118,32 @@ WorkResult ProcessFile(const std::string& path, const driver::Style& style, cons
       break;
   }
   return result;
+}
+
+void InPlaceRun::Run(size_t index, const std::string& path, const driver::Style& style,
+                     const IndentJob& job, const GiveResult& give) {
+  bool added = false;
+  WorkResult result = ProcessFile(path, style, job, &batch_, &added);
+  if (waiting_.empty() && !added) {
+    give(index, std::move(result));
+    return;
+  }
+  waiting_.push_back({index, std::move(result), path, added});
+  if (batch_.Full() || waiting_.size() >= MaxWaiting) Finish(give);
+}
+
+void InPlaceRun::Finish(const GiveResult& give) {
+  std::vector<std::string> causes = batch_.Commit();
+  size_t next = 0;  // the cause of the next file added
+  std::vector<Waiting> waiting;
+  waiting.swap(waiting_);
+  for (Waiting& file : waiting) {
+    if (file.added && !causes[next++].empty()) {
+      file.result.err = driver::WriteError(file.path, causes[next - 1]);
+      file.result.failed = true;
+    }
+    give(file.index, std::move(file.result));
+  }
 }
 
 }  // namespace ornix::cli

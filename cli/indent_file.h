@@ -12,6 +12,7 @@
 #include "driver/module.h"
 #include "driver/reindent.h"
 #include "driver/style.h"
+#include "platform/file_output.h"
 
 namespace ornix::cli {
 
@@ -50,7 +51,37 @@ struct IndentJob {
 // it, with an error.
 // "-" is standard input, named job.stdinName (job.stdinDiagnosticsName in
 // diagnostics). The file is re-indented with style, its own.
-WorkResult ProcessFile(const std::string& path, const driver::Style& style, const IndentJob& job);
+// With batch, -i's rewrite is written into it (*added says so) instead of
+// replacing the file, for InPlaceRun.
+WorkResult ProcessFile(const std::string& path, const driver::Style& style, const IndentJob& job,
+                       platform::ReplaceBatch* batch = nullptr, bool* added = nullptr);
+
+// -i a batch at a time (platform::ReplaceBatch): each file's rewrite is
+// written beside it as it is made, and the files are renamed in place
+// together once the batch is full or the work is done, none before all of
+// them are on the disk. A file's result is given out once its rename is
+// done or refused, with the error it met, in the order the files were run.
+class InPlaceRun {
+ public:
+  // Results waiting at most, when a run of files that need no rewrite
+  // follows one that waits in the batch.
+  static constexpr size_t MaxWaiting = 4 * platform::ReplaceBatch::MaxFiles;
+
+  void Run(size_t index, const std::string& path, const driver::Style& style, const IndentJob& job,
+           const GiveResult& give);
+  // Commits what the batch holds and gives every result still waiting.
+  void Finish(const GiveResult& give);
+
+ private:
+  struct Waiting {
+    size_t index;
+    WorkResult result;
+    std::string path;
+    bool added;  // its rewrite is in the batch
+  };
+  platform::ReplaceBatch batch_;
+  std::vector<Waiting> waiting_;
+};
 
 // The messages, then the errors, that the library showed while a file named
 // name was re-indented: each distinct text once, in the order first shown,

@@ -102,11 +102,18 @@ void RunInWorkers(size_t count, int jobs, const WorkerTasks& tasks) {
     if (pid == 0) {
       close(fds[0]);
       for (const Worker& other : workers) close(other.fd);
-      for (uint64_t index; (index = next->fetch_add(1)) < count;) {
+      GiveResult give = [&](size_t index, WorkResult result) {
         std::string wire;
-        AppendRecord(&wire, index, tasks.work(index));
+        AppendRecord(&wire, index, result);
         if (!platform::WriteAll(fds[1], wire)) _exit(ExitError);
+      };
+      for (uint64_t index; (index = next->fetch_add(1)) < count;) {
+        if (tasks.workHeld)
+          tasks.workHeld(index, give);
+        else
+          give(index, tasks.work(index));
       }
+      if (tasks.finish) tasks.finish(give);
       _exit(ExitDone);
     }
     close(fds[1]);
@@ -133,8 +140,17 @@ void RunInWorkers(size_t count, int jobs, const WorkerTasks& tasks) {
     }
   };
   if (workers.empty()) {  // no process could be made: do the work here
-    for (size_t i = 0; i < count; ++i) tasks.report(tasks.work(i));
-    reported = count;
+    GiveResult give = [&](size_t index, WorkResult result) {
+      pending[index] = std::move(result);
+      reportInOrder();
+    };
+    for (size_t i = 0; i < count && !stopped; ++i) {
+      if (tasks.workHeld)
+        tasks.workHeld(i, give);
+      else
+        give(i, tasks.work(i));
+    }
+    if (tasks.finish && !stopped) tasks.finish(give);
   }
   std::vector<pollfd> polls;
   for (const Worker& worker : workers) polls.push_back({worker.fd, POLLIN, 0});

@@ -29,6 +29,9 @@ struct WorkResult {
 void AppendRecord(std::string* wire, uint64_t index, const WorkResult& result);
 bool TakeRecord(std::string* buffer, uint64_t* index, WorkResult* result);
 
+// Takes the result of item i, when it is done.
+using GiveResult = std::function<void(size_t i, WorkResult result)>;
+
 struct WorkerTasks {
   // Runs in a worker: the result of item i.
   std::function<WorkResult(size_t i)> work;
@@ -36,6 +39,12 @@ struct WorkerTasks {
   std::function<void(const WorkResult& result)> report;
   // The result of an item whose worker died before answering.
   std::function<WorkResult(size_t i)> lost;
+  // Optional, in place of work, for work that finishes items together
+  // (InPlaceRun): runs in a worker, does item i and gives the results of
+  // the items it finishes, each once; finish gives the rest when no item
+  // is left.
+  std::function<void(size_t i, const GiveResult& give)> workHeld = nullptr;
+  std::function<void(const GiveResult& give)> finish = nullptr;
 };
 
 // Runs count items on up to jobs workers; when no worker process can be

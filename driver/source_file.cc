@@ -249,8 +249,26 @@ bool ReplaceSource(const std::string& path, const SourceFile& read, editor::Text
                        [fd](std::string_view piece) { return platform::WriteAll(fd, piece); });
   };
   if (platform::ReplaceFileAtomically(path, write, options, &cause)) return true;
-  *error = "cannot write " + Quoted(path) + ": " + cause;
+  *error = WriteError(path, cause);
   return false;
+}
+
+bool AddSource(platform::ReplaceBatch* batch, const std::string& path, const SourceFile& read,
+               editor::TextHalves text, std::string* error) {
+  std::string cause;
+  platform::ReplaceOptions options;
+  if (read.identity) options.expected = &*read.identity;
+  auto write = [&](int fd) {
+    return PutDiskText(text, read.crlf,
+                       [fd](std::string_view piece) { return platform::WriteAll(fd, piece); });
+  };
+  if (batch->Add(path, write, options, &cause)) return true;
+  *error = WriteError(path, cause);
+  return false;
+}
+
+std::string WriteError(const std::string& path, const std::string& cause) {
+  return "cannot write " + Quoted(path) + ": " + cause;
 }
 
 }  // namespace ornix::driver

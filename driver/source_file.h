@@ -58,4 +58,12 @@ bool FileHoldsText(const std::string& path, const SourceFile& read, editor::Text
 bool ReplaceSource(const std::string& path, const SourceFile& read, editor::TextHalves text,
                    std::string* error);
 
+// As ReplaceSource, a batch at a time: the rewrite is written into batch
+// now (false, *error as above, when it cannot be) and renamed over the file
+// when the batch is committed; WriteError names what a commit's cause was
+// about.
+bool AddSource(platform::ReplaceBatch* batch, const std::string& path, const SourceFile& read,
+               editor::TextHalves text, std::string* error);
+std::string WriteError(const std::string& path, const std::string& cause);
+
 }  // namespace ornix::driver
