@@ -2,8 +2,10 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -110,6 +112,20 @@ void KeepOwner(int fd, const struct stat& replaced) {
 constexpr const char* FlushedWithAFailure =
     "not replaced, as another file rewritten with it could not be flushed to the disk (";
 
+// Whether the file system of entry i is better flushed whole than file by
+// file: when it holds another file of the batch, and passes a flush of the
+// whole on to where the data is kept (a FUSE server is sent a file's flush
+// only).
+constexpr long FuseMagic = 0x65735546;
+template <typename Entries>
+bool FlushWhole(const Entries& entries, size_t i) {
+  bool another = false;
+  for (size_t j = i + 1; j < entries.size() && !another; ++j)
+    another = entries[j].device == entries[i].device;
+  struct statfs system;
+  return another && fstatfs(entries[i].fd, &system) == 0 && system.f_type != FuseMagic;
+}
+
 }  // namespace
 
 bool WriteAll(int fd, std::string_view data) {
@@ -203,12 +219,14 @@ bool ReplaceBatch::Add(const std::string& path, const ContentsWriter& write,
     Discard(entry);
     return fail(saved);
   }
-  // The disk starts on it now, while the rest of the batch is made; the
-  // flush in Commit is what makes sure of it. Where this cannot be done
-  // (some file systems), the flush does it all.
-  sync_file_range(entry.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-  off_t written = lseek(entry.fd, 0, SEEK_CUR);
-  bytes_ += written > 0 ? static_cast<size_t>(written) : 0;
+  struct stat written;
+  if (fstat(entry.fd, &written) != 0) {
+    int saved = errno;
+    Discard(entry);
+    return fail(saved);
+  }
+  entry.device = written.st_dev;
+  bytes_ += static_cast<size_t>(written.st_size);
   entries_.push_back(std::move(entry));
   return true;
 }
@@ -218,19 +236,30 @@ std::vector<std::string> ReplaceBatch::Commit() {
   // Every temporary on the disk before the first rename: a crash after it
   // finds each file replaced whole or not at all.
   std::string flushFailed;
+  auto failed = [&](size_t i, int error) {
+    if (!flushFailed.empty()) return;
+    causes[i] = std::strerror(error);
+    flushFailed = causes[i];
+  };
+  std::vector<dev_t> flushed;  // the file systems flushed whole
+  for (size_t i = 0; i < entries_.size() && flushFailed.empty(); ++i) {
+    Entry& entry = entries_[i];
+    if (std::find(flushed.begin(), flushed.end(), entry.device) != flushed.end()) continue;
+    if (FlushWhole(entries_, i)) {
+      // One flush of its file system, which the kernel's own writeback
+      // serves, in place of a flush and a wait for each file. This entry
+      // was opened first of those on it, so a failure to write any of them
+      // is reported here.
+      flushed.push_back(entry.device);
+      if (syncfs(entry.fd) != 0) failed(i, errno);
+    } else if (fsync(entry.fd) != 0) {
+      failed(i, errno);
+    }
+  }
   for (size_t i = 0; i < entries_.size(); ++i) {
     Entry& entry = entries_[i];
-    int status = flushFailed.empty() ? fsync(entry.fd) : 0;
-    int saved = errno;
-    if (close(entry.fd) != 0 && status == 0) {
-      status = -1;
-      saved = errno;
-    }
+    if (close(entry.fd) != 0) failed(i, errno);
     entry.fd = -1;
-    if (status != 0 && flushFailed.empty()) {
-      causes[i] = std::strerror(saved);
-      flushFailed = causes[i];
-    }
   }
   for (size_t i = 0; i < entries_.size(); ++i) {
     Entry& entry = entries_[i];

@@ -47,15 +47,16 @@ struct ReplaceOptions {
 // Forked processes inherit it.
 void RemoveTemporaryFileOnSignals();
 
-// Files replaced together. Each rewrite is written to a temporary file beside
-// its file when it is added, as ReplaceFileAtomically does, and its writing
-// to the disk begins; Commit flushes every temporary of the batch to the
-// disk before it renames any of them over its file, so that after a crash
-// each file is wholly old or wholly new. The flushes of a batch find most of
-// their work done, which costs far less than writing and waiting file by file.
 // Writes the new contents to fd; false with errno set when a write fails.
 using ContentsWriter = std::function<bool(int fd)>;
 
+// Files replaced together. Each rewrite is written to a temporary file beside
+// its file when it is added, as ReplaceFileAtomically does; Commit flushes
+// every temporary of the batch to the disk before it renames any of them
+// over its file, so that after a crash each file is wholly old or wholly
+// new. It flushes each file system the batch wrote to once (a file alone on
+// its file system, or on one that passes only a file's flush on, by itself),
+// which costs far less than a flush and a wait for every file.
 class ReplaceBatch {
  public:
   // Bounds on what a batch holds (Full): the files whose rewrites wait
@@ -94,6 +95,7 @@ class ReplaceBatch {
     std::string temporary;  // beside it
     int fd = -1;            // the temporary, open until flushed
     int hold = -1;          // its place among the held temporaries
+    dev_t device = 0;       // its file system
     bool checked = false;   // expected holds what the file must still be
     FileIdentity expected;
   };
