@@ -177,5 +177,57 @@ TEST_F(ProcessFileTest, DeepNestingFloodsNoMore) {
   EXPECT_FALSE(result.failed);
 }
 
+// -i gives a file's result only once its rewrite is renamed in place, and
+// every result in the order the files were run.
+TEST_F(ProcessFileTest, InPlaceRunGivesResultsOnceRenamed) {
+  std::vector<std::string> paths = {dir.File("same.c"), dir.File("a.c"), dir.File("missing.c"),
+                                    dir.File("b.c")};
+  testing::WriteFileText(paths[0], Indented);
+  testing::WriteFileText(paths[1], Unindented);
+  testing::WriteFileText(paths[3], Unindented);
+  std::vector<size_t> given;
+  std::vector<WorkResult> results;
+  GiveResult give = [&](size_t i, WorkResult result) {
+    given.push_back(i);
+    results.push_back(std::move(result));
+  };
+  InPlaceRun run;
+  IndentJob job = Job(IndentMode::InPlace);
+  for (size_t i = 0; i < paths.size(); ++i) run.Run(i, paths[i], style, job, give);
+  // The unchanged file before any rewrite waits is given at once.
+  EXPECT_EQ(given, std::vector<size_t>{0});
+  EXPECT_EQ(testing::ReadFileText(paths[1]), Unindented);
+  run.Finish(give);
+  EXPECT_EQ(given, (std::vector<size_t>{0, 1, 2, 3}));
+  EXPECT_EQ(testing::ReadFileText(paths[1]), Indented);
+  EXPECT_EQ(testing::ReadFileText(paths[3]), Indented);
+  EXPECT_TRUE(results[1].changed);
+  EXPECT_FALSE(results[1].failed);
+  EXPECT_EQ(results[2].err, "cannot read '" + paths[2] + "': No such file or directory");
+  EXPECT_FALSE(results[3].failed);
+}
+
+// A file changed by another program after it was read is left so, with
+// its error at its place among the results.
+TEST_F(ProcessFileTest, InPlaceRunLeavesAFileChangedSinceRead) {
+  std::string a = dir.File("a.c"), b = dir.File("b.c");
+  testing::WriteFileText(a, Unindented);
+  testing::WriteFileText(b, Unindented);
+  std::vector<WorkResult> results;
+  GiveResult give = [&](size_t, WorkResult result) { results.push_back(std::move(result)); };
+  InPlaceRun run;
+  run.Run(0, a, style, Job(IndentMode::InPlace), give);
+  run.Run(1, b, style, Job(IndentMode::InPlace), give);
+  testing::WriteFileText(a, std::string(Unindented) + "x;\n");
+  run.Finish(give);
+  ASSERT_EQ(results.size(), 2u);
+  EXPECT_TRUE(results[0].failed);
+  EXPECT_EQ(results[0].err,
+            "cannot write '" + a + "': changed by another program since it was read");
+  EXPECT_EQ(testing::ReadFileText(a), std::string(Unindented) + "x;\n");
+  EXPECT_FALSE(results[1].failed);
+  EXPECT_EQ(testing::ReadFileText(b), Indented);
+}
+
 }  // namespace
 }  // namespace ornix::cli

@@ -196,5 +196,110 @@ TEST(ReplaceFileAtomically, KeepsTheOwnerAndGroup) {
   EXPECT_EQ(info.st_gid, 5678u);
 }
 
+// Names of every file under dir, folders walked, relative to dir.
+std::vector<std::string> AllNames(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir))
+    if (!entry.is_directory()) names.push_back(entry.path().lexically_relative(dir).string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Files in two folders, each "old\n".
+struct BatchTree {
+  testing::TempDir dir;
+  std::vector<std::string> files;
+  BatchTree() {
+    EXPECT_EQ(mkdir(dir.File("sub").c_str(), 0755), 0);
+    for (const char* name : {"a.c", "b.c", "sub/c.c"}) {
+      files.push_back(dir.File(name));
+      testing::WriteFileText(files.back(), "old\n");
+    }
+  }
+};
+
+// No file of a batch is replaced before Commit, when all are at once.
+TEST(ReplaceBatch, RenamesNothingBeforeCommit) {
+  BatchTree tree;
+  ReplaceBatch batch;
+  std::string cause;
+  for (const std::string& file : tree.files)
+    ASSERT_TRUE(batch.Add(file, "new\n", {}, &cause)) << cause;
+  EXPECT_EQ(batch.Size(), 3u);
+  for (const std::string& file : tree.files) EXPECT_EQ(testing::ReadFileText(file), "old\n");
+  EXPECT_EQ(AllNames(tree.dir.path()).size(), 6u) << "a temporary beside each file";
+  EXPECT_EQ(batch.Commit(), std::vector<std::string>(3));
+  for (const std::string& file : tree.files) EXPECT_EQ(testing::ReadFileText(file), "new\n");
+  EXPECT_EQ(AllNames(tree.dir.path()), (std::vector<std::string>{"a.c", "b.c", "sub/c.c"}));
+  EXPECT_EQ(batch.Size(), 0u);
+}
+
+TEST(ReplaceBatch, ABatchNeverCommittedLeavesEveryFileOld) {
+  BatchTree tree;
+  {
+    ReplaceBatch batch;
+    std::string cause;
+    for (const std::string& file : tree.files) ASSERT_TRUE(batch.Add(file, "new\n", {}, &cause));
+  }
+  for (const std::string& file : tree.files) EXPECT_EQ(testing::ReadFileText(file), "old\n");
+  EXPECT_EQ(AllNames(tree.dir.path()), (std::vector<std::string>{"a.c", "b.c", "sub/c.c"}));
+}
+
+// One file changed by another program and one that cannot be renamed over
+// keep what they hold; the others of the batch are replaced.
+TEST(ReplaceBatch, AFileLeftAloneLeavesTheOthersReplaced) {
+  BatchTree tree;
+  std::string folder = tree.dir.File("folder.c");
+  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+  FileIdentity read = IdentityOfPath(tree.files[1]);
+  ReplaceBatch batch;
+  std::string cause;
+  ASSERT_TRUE(batch.Add(tree.files[0], "new\n", {}, &cause)) << cause;
+  ASSERT_TRUE(batch.Add(tree.files[1], "new\n", {.expected = &read}, &cause)) << cause;
+  ASSERT_TRUE(batch.Add(folder, "new\n", {}, &cause)) << cause;
+  ASSERT_TRUE(batch.Add(tree.files[2], "new\n", {}, &cause)) << cause;
+  testing::WriteFileText(tree.files[1], "old\nmore\n");
+  EXPECT_EQ(batch.Commit(),
+            (std::vector<std::string>{"", ChangedSinceReadCause, "Is a directory", ""}));
+  EXPECT_EQ(testing::ReadFileText(tree.files[0]), "new\n");
+  EXPECT_EQ(testing::ReadFileText(tree.files[1]), "old\nmore\n");
+  EXPECT_EQ(testing::ReadFileText(tree.files[2]), "new\n");
+  EXPECT_EQ(AllNames(tree.dir.path()), (std::vector<std::string>{"a.c", "b.c", "sub/c.c"}));
+}
+
+// A file that cannot be written is not added, and the rest go on.
+TEST(ReplaceBatch, AFileThatCannotBeWrittenIsNotAdded) {
+  BatchTree tree;
+  ReplaceBatch batch;
+  std::string cause;
+  EXPECT_FALSE(batch.Add(tree.dir.File("missing.c"), "new\n", {}, &cause));
+  EXPECT_EQ(cause, "No such file or directory");
+  EXPECT_FALSE(batch.Add(tree.dir.File("a.c/x.c"), "new\n", {.createMissing = true}, &cause));
+  EXPECT_EQ(cause, "Not a directory");
+  ASSERT_TRUE(batch.Add(tree.files[0], "new\n", {}, &cause)) << cause;
+  EXPECT_EQ(batch.Size(), 1u);
+  EXPECT_EQ(batch.Commit(), std::vector<std::string>(1));
+  EXPECT_EQ(testing::ReadFileText(tree.files[0]), "new\n");
+}
+
+TEST(ReplaceBatch, FullAtItsBoundOfFiles) {
+  testing::TempDir dir;
+  ReplaceBatch batch;
+  std::string cause;
+  for (size_t i = 0; i < ReplaceBatch::MaxFiles; ++i) {
+    EXPECT_FALSE(batch.Full());
+    std::string name = "f";  // by append: GCC 12 at -O3 sees a false overlap in "f" + ...
+    name += std::to_string(i);
+    name += ".c";
+    std::string path = dir.File(name);
+    testing::WriteFileText(path, "old\n");
+    ASSERT_TRUE(batch.Add(path, "new\n", {}, &cause)) << cause;
+  }
+  EXPECT_TRUE(batch.Full());
+  EXPECT_EQ(batch.Commit(), std::vector<std::string>(ReplaceBatch::MaxFiles));
+  EXPECT_FALSE(batch.Full());
+  EXPECT_EQ(Names(dir.path()).size(), ReplaceBatch::MaxFiles);
+}
+
 }  // namespace
 }  // namespace ornix::platform
