@@ -198,6 +198,7 @@ shim=""
 cat > "$work/shim.c" << 'EOF'
 #define _GNU_SOURCE
 #include <dlfcn.h>
+#include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <stdarg.h>
@@ -230,33 +231,45 @@ int open(const char *path, int flags, ...) {
   return real(path, flags, mode);
 }
 
-/* When a file under $SHIM_FSYNC_IN is flushed (a rewrite is written and
-   not yet renamed over its file): appends a line to $SHIM_APPEND, as
-   another program would, and sends signal $SHIM_SIGNAL to the process
-   group. */
-int fsync(int fd) {
-  static int (*real)(int);
-  if (real == NULL) real = (int (*)(int))dlsym(RTLD_NEXT, "fsync");
+/* When a file under $SHIM_FSYNC_IN is flushed, by itself or with its file
+   system (a rewrite is written and not yet renamed over its file): appends
+   a line to $SHIM_APPEND, as another program would, sends signal
+   $SHIM_SIGNAL to the process group, and with $SHIM_FLUSH_FAIL set fails
+   as a disk that cannot be written does. Returns -1 when the flush is to
+   fail, else 0. */
+static int flushing(int fd) {
   const char *in = getenv("SHIM_FSYNC_IN");
   char link[64], path[4096];
   snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
   ssize_t n = readlink(link, path, sizeof path - 1);
-  if (in != NULL && n > 0) {
-    path[n] = '\0';
-    if (strncmp(path, in, strlen(in)) == 0) {
-      const char *append = getenv("SHIM_APPEND");
-      if (append != NULL) {
-        FILE *out = fopen(append, "a");
-        if (out != NULL) {
-          fputs("/* appended */\n", out);
-          fclose(out);
-        }
-      }
-      const char *signal = getenv("SHIM_SIGNAL");
-      if (signal != NULL) kill(0, atoi(signal));
+  if (in == NULL || n <= 0) return 0;
+  path[n] = '\0';
+  if (strncmp(path, in, strlen(in)) != 0) return 0;
+  const char *append = getenv("SHIM_APPEND");
+  if (append != NULL) {
+    FILE *out = fopen(append, "a");
+    if (out != NULL) {
+      fputs("/* appended */\n", out);
+      fclose(out);
     }
   }
-  return real(fd);
+  const char *signal = getenv("SHIM_SIGNAL");
+  if (signal != NULL) kill(0, atoi(signal));
+  if (getenv("SHIM_FLUSH_FAIL") == NULL) return 0;
+  errno = EIO;
+  return -1;
+}
+
+int fsync(int fd) {
+  static int (*real)(int);
+  if (real == NULL) real = (int (*)(int))dlsym(RTLD_NEXT, "fsync");
+  return flushing(fd) != 0 ? -1 : real(fd);
+}
+
+int syncfs(int fd) {
+  static int (*real)(int);
+  if (real == NULL) real = (int (*)(int))dlsym(RTLD_NEXT, "syncfs");
+  return flushing(fd) != 0 ? -1 : real(fd);
 }
 EOF
 if cc -shared -fPIC -o "$work/shim.so" "$work/shim.c" -ldl 2> /dev/null; then
@@ -349,6 +362,27 @@ if [ -n "$shim" ]; then
   expect_same_file "changed while re-indented: the next file rewritten" "$work/raced/g.c" <(run indent "$work/bad.c")
   expect_eq "changed while re-indented: no temporary file left" "$(ls -A "$work/raced")" "f.c
 g.c"
+
+  # The disk fails when the rewrites are flushed: none of the files written
+  # with them is renamed, each is named in one line, and no temporary is left.
+  mkdir "$work/unflushed"
+  for name in a b c; do cp "$work/bad.c" "$work/unflushed/$name.c"; done
+  for jobs in 1 2; do
+    err=$(SHIM_FSYNC_IN="$work/unflushed/" SHIM_FLUSH_FAIL=1 \
+      shimmed indent -i -j "$jobs" -r "$work/unflushed" 2>&1); status=$?
+    expect_status "flush fails, -j $jobs" "$status" 2
+    expect_eq "flush fails, -j $jobs: one line a file" "$(echo "$err" | grep -c "^ornix: cannot write '$work/unflushed/[abc].c': ")" 3
+    for name in a b c; do
+      expect_same_file "flush fails, -j $jobs: $name.c as it was" "$work/unflushed/$name.c" "$work/bad.c"
+    done
+    expect_eq "flush fails, -j $jobs: no temporary file left" "$(ls -A "$work/unflushed")" "a.c
+b.c
+c.c"
+  done
+  err=$(SHIM_FSYNC_IN="$work/unflushed/" SHIM_FLUSH_FAIL=1 \
+    shimmed indent -i -j 1 "$work/unflushed/a.c" "$work/unflushed/b.c" 2>&1)
+  expect_eq "flush fails: the messages" "$err" "ornix: cannot write '$work/unflushed/a.c': Input/output error
+ornix: cannot write '$work/unflushed/b.c': not replaced, as another file rewritten with it could not be flushed to the disk (Input/output error)"
 
   # Ctrl-C, TERM or HUP to the whole process group while rewrites are being
   # written, by the parent (-j 1) and by 8 workers: the run ends by the
