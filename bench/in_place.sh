@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# What rewriting in place costs beyond checking: `ornix indent -i -r kernel`
+# against `ornix indent --check -r kernel` on fresh copies of the kernel/
+# folder of Debian's linux-source-6.1, side by side in one run. Each round
+# copies the folder afresh for every run, and the rounds alternate which
+# goes first; the best of them counts. With -j 1 the runs are pinned to one
+# core; with the default -j (every core) they are not. Prints user plus
+# system CPU seconds (workers included) and wall seconds of each, and the
+# ratios -i/--check. Several programs (two builds, say) are measured in the
+# same rounds. Run by hand, never in tests.
+#
+# usage: in_place.sh ORNIX... [-- WORK_DIR]
+#   BENCH_ROUNDS   rounds (default 3)
+#   BENCH_CORE     the core -j 1 is pinned to (default 0)
+#   BENCH_JOBS     the -j values (default "1 default")
+set -u
+programs=()
+while [ $# -gt 0 ] && [ "$1" != -- ]; do
+  programs+=("$1")
+  shift
+done
+[ "${1:-}" = -- ] && shift
+[ ${#programs[@]} -gt 0 ] || { echo "usage: in_place.sh ORNIX... [-- WORK_DIR]" >&2; exit 2; }
+work=${1:-${TMPDIR:-/tmp}/ornix-bench}
+rounds=${BENCH_ROUNDS:-3}
+core=${BENCH_CORE:-0}
+job_counts=${BENCH_JOBS:-1 default}
+bench_name=in_place
+. "$(dirname "$0")/lib.bash"
+
+for ((p = 0; p < ${#programs[@]}; ++p)); do
+  programs[p]=$(program_path "${programs[p]}") || exit 2
+done
+need_kernel_source
+for tool in taskset /usr/bin/time; do
+  command -v "$tool" > /dev/null || bash "$bench_dir/../scripts/install-deps.sh" --with-kernel ||
+    fail "cannot install $tool"
+done
+unpack_sets
+
+export XDG_CONFIG_HOME="$work/config"
+
+# Runs ornix $1 with mode $2 and jobs $3 on a fresh copy of kernel/ and
+# prints "CPU WALL" (seconds). --check exits 1 when a file would change.
+measure() {
+  local ornix=$1 mode=$2 jobs=$3 dir="$work/in_place.copy" status
+  local run=("$ornix" indent "$mode" -r kernel)
+  if [ "$jobs" = 1 ]; then run=(taskset -c "$core" "$ornix" indent -j 1 "$mode" -r kernel); fi
+  copy_set kernel "$dir"
+  sync
+  rm -f "$work/time.out"
+  (cd "$dir" && /usr/bin/time -f '%U %S %e' -o "$work/time.out" "${run[@]}") \
+    > /dev/null 2> "$work/run.err"
+  status=$?
+  [ -f "$work/time.out" ] || fail "no time for $ornix: $(tail -n 3 "$work/run.err")"
+  [ "$status" -gt 1 ] && fail "$ornix $mode failed: $(tail -n 3 "$work/run.err")"
+  awk 'END { printf "%.3f %.3f\n", $(NF - 2) + $(NF - 1), $NF }' "$work/time.out"
+}
+
+min() { awk -v a="$1" -v b="$2" 'BEGIN { print (a == "" || b < a) ? b : a }'; }
+quotient() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.3f", a / b; else print "-" }'; }
+
+printf '%-40s %-7s | %8s %8s %9s | %8s %8s %9s\n' program jobs "check s" "-i s" "CPU ratio" \
+  "check w" "-i w" "wall ratio"
+for jobs in $job_counts; do
+  declare -A cpu=() wall=()
+  for ((round = 1; round <= rounds; ++round)); do
+    modes="--check -i"
+    [ $((round % 2)) -eq 0 ] && modes="-i --check"
+    for ((p = 0; p < ${#programs[@]}; ++p)); do
+      for mode in $modes; do
+        read -r seconds elapsed < <(measure "${programs[p]}" "$mode" "$jobs") || exit 2
+        [ -n "${seconds:-}" ] || exit 2
+        cpu[$p$mode]=$(min "${cpu[$p$mode]:-}" "$seconds")
+        wall[$p$mode]=$(min "${wall[$p$mode]:-}" "$elapsed")
+      done
+    done
+  done
+  for ((p = 0; p < ${#programs[@]}; ++p)); do
+    printf '%-40s %-7s | %8s %8s %9s | %8s %8s %9s\n' "${programs[p]}" "$jobs" \
+      "${cpu[$p--check]}" "${cpu[$p-i]}" "$(quotient "${cpu[$p-i]}" "${cpu[$p--check]}")" \
+      "${wall[$p--check]}" "${wall[$p-i]}" "$(quotient "${wall[$p-i]}" "${wall[$p--check]}")"
+  done
+  unset cpu wall
+done
