@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 namespace ornix::platform {
 namespace {
@@ -54,15 +55,38 @@ void ReleaseTemporary(int hold) {
 // Only async-signal-safe calls: unlink, sigaction, raise. The signal is
 // blocked while this runs, so the raised one ends the process as soon as
 // this returns, by the default action, as if there were no handler.
-void RemoveTemporaryAndEnd(int signal) {
-  int savedErrno = errno;
+void RemoveHeldTemporaries() {
   for (HeldTemporary& place : heldTemporaries)
     if (place.held.load()) unlink(place.path);
+}
+
+void RemoveTemporaryAndEnd(int signal) {
+  int savedErrno = errno;
+  RemoveHeldTemporaries();
   struct sigaction action {};
   action.sa_handler = SIG_DFL;
   sigemptyset(&action.sa_mask);
   sigaction(signal, &action, nullptr);
   raise(signal);
+  errno = savedErrno;
+}
+
+// A crash (a fault, an abort) while rewrites wait in a batch would leave
+// them beside their files; the action these signals had before (the
+// default, or a sanitizer's report) is kept to be handed on to.
+constexpr int FaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+struct sigaction beforeFault[std::size(FaultSignals)];
+
+// Only async-signal-safe calls, as above. A fault comes again when this
+// returns, now to the action it had before; a signal sent (an abort, a
+// kill) does not, so it is raised again, to be delivered the same way once
+// this returns.
+void RemoveTemporariesAndFail(int signal, siginfo_t* info, void*) {
+  int savedErrno = errno;
+  RemoveHeldTemporaries();
+  for (size_t i = 0; i < std::size(FaultSignals); ++i)
+    if (FaultSignals[i] == signal) sigaction(signal, &beforeFault[i], nullptr);
+  if (info == nullptr || info->si_code <= 0) raise(signal);
   errno = savedErrno;
 }
 
@@ -156,6 +180,16 @@ void RemoveTemporaryFileOnSignals() {
     action.sa_handler = RemoveTemporaryAndEnd;
     sigemptyset(&action.sa_mask);
     sigaction(signal, &action, nullptr);
+  }
+  for (size_t i = 0; i < std::size(FaultSignals); ++i) {
+    struct sigaction action {};
+    if (sigaction(FaultSignals[i], nullptr, &beforeFault[i]) != 0 ||
+        beforeFault[i].sa_handler == SIG_IGN)
+      continue;
+    action.sa_sigaction = RemoveTemporariesAndFail;
+    action.sa_flags = SA_SIGINFO;
+    sigemptyset(&action.sa_mask);
+    sigaction(FaultSignals[i], &action, nullptr);
   }
 }
 

@@ -44,7 +44,8 @@ struct ReplaceOptions {
 // From now on SIGINT, SIGTERM and SIGHUP (those not ignored) first remove
 // every temporary file this process holds (ReplaceFileAtomically's, a
 // ReplaceBatch's), then end the process as they would have without this.
-// Forked processes inherit it.
+// So do a crash's signals (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT), which
+// then go on to the action they had before. Forked processes inherit it.
 void RemoveTemporaryFileOnSignals();
 
 // Writes the new contents to fd; false with errno set when a write fails.
