@@ -234,7 +234,8 @@ int open(const char *path, int flags, ...) {
 /* When a file under $SHIM_FSYNC_IN is flushed, by itself or with its file
    system (a rewrite is written and not yet renamed over its file): appends
    a line to $SHIM_APPEND, as another program would, sends signal
-   $SHIM_SIGNAL to the process group, and with $SHIM_FLUSH_FAIL set fails
+   $SHIM_SIGNAL to the process group, raises $SHIM_RAISE in this process
+   alone, and with $SHIM_FLUSH_FAIL set fails
    as a disk that cannot be written does. Returns -1 when the flush is to
    fail, else 0. */
 static int flushing(int fd) {
@@ -255,6 +256,8 @@ static int flushing(int fd) {
   }
   const char *signal = getenv("SHIM_SIGNAL");
   if (signal != NULL) kill(0, atoi(signal));
+  const char *crash = getenv("SHIM_RAISE");
+  if (crash != NULL) raise(atoi(crash));
   if (getenv("SHIM_FLUSH_FAIL") == NULL) return 0;
   errno = EIO;
   return -1;
@@ -401,6 +404,29 @@ ornix: cannot write '$work/unflushed/b.c': not replaced, as another file rewritt
         setsid -w env LD_PRELOAD="$shim" ASAN_OPTIONS=verify_asan_link_order=0 \
         timeout "$limit" "$ornix" indent -i -r -j "$jobs" "$tree"; } 2> /dev/null
       expect_status "$name" $? $((128 + $(kill -l "$signal")))
+      expect_eq "$name: no temporary file left" "$(find "$tree" -name '*.tmp' | wc -l)" 0
+      whole=0
+      for file in $(find "$tree" -name '*.c'); do
+        cmp -s "$file" "$work/bad.c" || cmp -s "$file" "$work/bad.indented" || whole=1
+      done
+      expect_eq "$name: every file as it was or re-indented" "$whole" 0
+    done
+  done
+
+  # A crash while rewrites wait in a batch (a fault or an abort, here
+  # raised in the process that flushes: the parent with -j 1, one worker
+  # with -j 8): no temporary file is left, and each file is either as it
+  # was or wholly re-indented. The signal then goes on as it would have (a
+  # sanitizer's report, or the default), so only a failure is expected.
+  for signal in SEGV ABRT; do
+    for jobs in 1 8; do
+      name="$signal in -i -r -j $jobs"
+      tree="$work/crash-$signal-$jobs"
+      mkdir -p "$tree/sub"
+      for i in $(seq 1 12); do cp "$work/bad.c" "$tree/f$i.c"; cp "$work/bad.c" "$tree/sub/g$i.c"; done
+      SHIM_FSYNC_IN="$tree/" SHIM_RAISE=$(kill -l "$signal") \
+        shimmed indent -i -r -j "$jobs" "$tree" > /dev/null 2>&1
+      expect_eq "$name: failed" "$([ $? -ne 0 ] && echo yes)" yes
       expect_eq "$name: no temporary file left" "$(find "$tree" -name '*.tmp' | wc -l)" 0
       whole=0
       for file in $(find "$tree" -name '*.c'); do
