@@ -13,6 +13,11 @@
 #   BENCH_ROUNDS   rounds (default 3)
 #   BENCH_CORE     the core -j 1 is pinned to (default 0)
 #   BENCH_JOBS     the -j values (default "1 default")
+#   BENCH_SYNC=1   write each copy to the disk before the run, as a tree
+#                  that has been there a while is (by default the copy is
+#                  still in memory when the run begins; the flush of -i
+#                  then writes it too, and the old files have no blocks
+#                  yet to free)
 set -u
 programs=()
 while [ $# -gt 0 ] && [ "$1" != -- ]; do
@@ -25,6 +30,7 @@ work=${1:-${TMPDIR:-/tmp}/ornix-bench}
 rounds=${BENCH_ROUNDS:-3}
 core=${BENCH_CORE:-0}
 job_counts=${BENCH_JOBS:-1 default}
+sync_copies=${BENCH_SYNC:-0}
 bench_name=in_place
 . "$(dirname "$0")/lib.bash"
 
@@ -47,7 +53,7 @@ measure() {
   local run=("$ornix" indent "$mode" -r kernel)
   if [ "$jobs" = 1 ]; then run=(taskset -c "$core" "$ornix" indent -j 1 "$mode" -r kernel); fi
   copy_set kernel "$dir"
-  sync
+  [ "$sync_copies" = 1 ] && sync
   rm -f "$work/time.out"
   (cd "$dir" && /usr/bin/time -f '%U %S %e' -o "$work/time.out" "${run[@]}") \
     > /dev/null 2> "$work/run.err"
