@@ -181,22 +181,6 @@ int32_t Editor::Line() const {
   return LineOf(cursor_);
 }
 
-int16_t Editor::OffsetInLine() const {
-  return static_cast<int16_t>(
-      std::min<BufferOffset>(cursor_ - LineStartOf(cursor_), MaxOffsetInLine));
-}
-
-int16_t Editor::LineEnd() {
-  BufferOffset end = LineEndOf(cursor_);
-  if (end == cursor_) return 0;
-  cursor_ = end;
-  return 1;
-}
-
-void Editor::LineStart() {
-  cursor_ = LineStartOf(cursor_);
-}
-
 int16_t Editor::MoveLines(int64_t count) {
   BufferOffset lineStart = LineStartOf(cursor_);
   BufferOffset inLine = cursor_ - lineStart;
@@ -219,33 +203,6 @@ int16_t Editor::LineDown(int32_t count) {
 }
 int16_t Editor::LineUp(int32_t count) {
   return MoveLines(-static_cast<int64_t>(count));
-}
-
-int16_t Editor::MoveChars(int64_t count) {
-  int64_t target = cursor_ + count;
-  if (target < 0 || target > Size()) return 0;
-  cursor_ = static_cast<BufferOffset>(target);
-  return 1;
-}
-
-int16_t Editor::CharRight(int32_t count) {
-  return MoveChars(count);
-}
-int16_t Editor::CharLeft(int32_t count) {
-  return MoveChars(-static_cast<int64_t>(count));
-}
-
-void Editor::SavePosition() {
-  saved_.push_back(cursor_);
-}
-
-void Editor::RestorePosition() {
-  if (saved_.empty()) {
-    ++unbalancedRestores;
-    return;
-  }
-  SetCursor(saved_.back());
-  saved_.pop_back();
 }
 
 void Editor::LineAndColumnOf(BufferOffset offset, int32_t* line, int32_t* column) const {
@@ -322,6 +279,8 @@ std::optional<SearchMatch> Editor::SearchBackward(const char* pattern, bool regu
 }
 
 bool Editor::SpendStep() {
+  if (budgetExhausted) return false;
+  if (stepBudget < 0) return true;
   if (stepBudget == 0) {
     budgetExhausted = true;
     changes_.ForgetAll();

@@ -54,7 +54,8 @@ class Editor {
   BufferOffset Size() const { return static_cast<BufferOffset>(text_.Size()); }
   // 0 outside the text.
   int16_t At(BufferOffset offset) const {
-    if (offset < 0 || offset >= Size()) return 0;
+    // A negative offset compares as a large one.
+    if (static_cast<uint32_t>(offset) >= static_cast<uint32_t>(Size())) return 0;
     return static_cast<unsigned char>(text_.At(static_cast<size_t>(offset)));
   }
 
@@ -75,20 +76,35 @@ class Editor {
   int32_t Column() const;  // 1-based; a UTF-8 character counts once, a tab to its stop
   int32_t Line() const;    // 1-based
   // Bytes from the line's start, 0 exactly there, at most MaxOffsetInLine.
-  int16_t OffsetInLine() const;
+  int16_t OffsetInLine() const {
+    return static_cast<int16_t>(
+        std::min<BufferOffset>(cursor_ - LineStartOf(cursor_), MaxOffsetInLine));
+  }
   // Onto the line break (or the end); 0 when already there.
-  int16_t LineEnd();
-  void LineStart();
+  int16_t LineEnd() {
+    BufferOffset end = LineEndOf(cursor_);
+    if (end == cursor_) return 0;
+    cursor_ = end;
+    return 1;
+  }
+  void LineStart() { cursor_ = LineStartOf(cursor_); }
   // count lines down (up), keeping the offset within the line as far as
   // the target line is long; a negative count goes the other way.
   int16_t LineDown(int32_t count);
   int16_t LineUp(int32_t count);
   // count characters; a negative count goes the other way.
-  int16_t CharRight(int32_t count);
-  int16_t CharLeft(int32_t count);
-  void SavePosition();
+  int16_t CharRight(int32_t count) { return MoveChars(count); }
+  int16_t CharLeft(int32_t count) { return MoveChars(-static_cast<int64_t>(count)); }
+  void SavePosition() { saved_.push_back(cursor_); }
   // Pops into the cursor; on an empty stack only counts unbalancedRestores.
-  void RestorePosition();
+  void RestorePosition() {
+    if (saved_.empty()) {
+      ++unbalancedRestores;
+      return;
+    }
+    SetCursor(saved_.back());
+    saved_.pop_back();
+  }
   // HostSearch (editor/search.h): when found the cursor stands on the
   // match's first character and record[0] (when record is not null) holds
   // its length; otherwise nothing changes.
@@ -152,10 +168,11 @@ class Editor {
   // read every character as 0 (as at the end of the text), so that a
   // runaway loop in the library comes to an end.
   bool Spend() {
-    if (budgetExhausted) return false;
-    if (stepBudget < 0) return true;
+    if (Unmetered()) return true;
     return SpendStep();
   }
+  // Whether operations run free: no budget set and none spent.
+  bool Unmetered() const { return stepBudget < 0 && !budgetExhausted; }
 
   // What the host shows, records and reports.
   std::vector<std::string> messages;
@@ -213,8 +230,8 @@ class Editor {
 
   // A backward search: a match must end at or before the cursor's character.
   std::optional<SearchMatch> SearchBackward(const char* pattern, bool regular);
-  // Spend with a budget set: out of line, so that the common case stays
-  // small enough to inline into every host operation.
+  // Spend with a budget set or spent: out of line, so that the common case
+  // stays small enough to inline into every host operation.
   bool SpendStep();
   // The bytes of the character at offset: a whole UTF-8 sequence, else 1.
   BufferOffset CharacterLength(BufferOffset offset) const;
@@ -235,7 +252,12 @@ class Editor {
   void KeepBoundsOnInsert(BufferOffset at, std::string_view text);
   void KeepBoundsOnErase(BufferOffset at, BufferOffset length);
   int16_t MoveLines(int64_t count);
-  int16_t MoveChars(int64_t count);
+  int16_t MoveChars(int64_t count) {
+    int64_t target = cursor_ + count;
+    if (target < 0 || target > Size()) return 0;
+    cursor_ = static_cast<BufferOffset>(target);
+    return 1;
+  }
 };
 
 // The editor the numbered host operations act on; nullptr before any.
