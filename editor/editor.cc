@@ -104,37 +104,59 @@ BufferOffset Editor::CharacterLength(BufferOffset offset) const {
 }
 
 void Editor::FindBounds(BufferOffset offset) const {
-  size_t lineBreak = text_.FindBackward(LineBreak, static_cast<size_t>(offset));
-  boundsStart_ = lineBreak == GapBuffer::npos ? 0 : static_cast<BufferOffset>(lineBreak) + 1;
-  boundsEnd_ = static_cast<BufferOffset>(text_.FindForward(LineBreak, static_cast<size_t>(offset)));
+  if (otherBounds_.Hold(offset)) {
+    std::swap(bounds_, otherBounds_);
+    return;
+  }
+  // The line just below or just above the known one has one bound known:
+  // the line break between them.
+  LineBounds found;
+  if (bounds_.start != NoOffset && offset == bounds_.end + 1) {
+    found.start = offset;
+  } else {
+    size_t lineBreak = text_.FindBackward(LineBreak, static_cast<size_t>(offset));
+    found.start = lineBreak == GapBuffer::npos ? 0 : static_cast<BufferOffset>(lineBreak) + 1;
+  }
+  if (bounds_.start != NoOffset && offset == bounds_.start - 1)
+    found.end = offset;
+  else
+    found.end =
+        static_cast<BufferOffset>(text_.FindForward(LineBreak, static_cast<size_t>(offset)));
+  otherBounds_ = bounds_;
+  bounds_ = found;
 }
 
 void Editor::KeepBoundsOnInsert(BufferOffset at, std::string_view text) {
   columnMark_ = ColumnMark{};
-  if (boundsStart_ == NoOffset || at > boundsEnd_) return;
   const auto length = static_cast<BufferOffset>(text.size());
-  if (at < boundsStart_) {
-    // Before the line break that ends the line above: the line moves.
-    boundsStart_ += length;
-    boundsEnd_ += length;
-  } else if (text.find(LineBreak) == std::string_view::npos) {
-    boundsEnd_ += length;
-  } else {
-    boundsStart_ = boundsEnd_ = NoOffset;
+  const bool lineBreaks = text.find(LineBreak) != std::string_view::npos;
+  for (LineBounds* bounds : {&bounds_, &otherBounds_}) {
+    if (bounds->start == NoOffset || at > bounds->end) continue;
+    if (at < bounds->start) {
+      // Before the line break that ends the line above: the line moves.
+      bounds->start += length;
+      bounds->end += length;
+    } else if (!lineBreaks) {
+      bounds->end += length;
+    } else {
+      *bounds = LineBounds{};
+    }
   }
 }
 
 void Editor::KeepBoundsOnErase(BufferOffset at, BufferOffset length) {
   columnMark_ = ColumnMark{};
-  if (boundsStart_ == NoOffset || at > boundsEnd_) return;
-  if (at + length < boundsStart_) {
-    // The line break before the line stays.
-    boundsStart_ -= length;
-    boundsEnd_ -= length;
-  } else if (at >= boundsStart_ && at + length <= boundsEnd_) {
-    boundsEnd_ -= length;
-  } else {
-    boundsStart_ = boundsEnd_ = NoOffset;
+  for (LineBounds* bounds : {&bounds_, &otherBounds_}) {
+    if (bounds->start == NoOffset || at > bounds->end) continue;
+    if (at + length < bounds->start) {
+      // The line break before the line stays.
+      bounds->start -= length;
+      bounds->end -= length;
+    } else if (at >= bounds->start && at + length <= bounds->end) {
+      bounds->end -= length;
+    } else {
+      *bounds = LineBounds{};
+    }
   }
 }
 

@@ -213,12 +213,22 @@ class Editor {
   // before that place keep up to date.
   mutable BufferOffset lineMarkOffset_ = 0;
   mutable int32_t lineMarkLine_ = 1;
-  // The line asked about last: its start and its end (its line break or
-  // the text's end), NoOffset when unknown. Most questions are about the
-  // line of the last one. Edits that leave the bounds plain to see move
-  // them (KeepBoundsOnInsert, KeepBoundsOnErase); any other drops them.
-  mutable BufferOffset boundsStart_ = NoOffset;
-  mutable BufferOffset boundsEnd_ = NoOffset;
+  // A line's start and its end (its line break or the text's end), start
+  // NoOffset when unknown.
+  struct LineBounds {
+    BufferOffset start = NoOffset;
+    BufferOffset end = NoOffset;
+    bool Hold(BufferOffset offset) const {
+      return start != NoOffset && start <= offset && offset <= end;
+    }
+  };
+  // The line asked about last, and the one asked about before it: most
+  // questions are about the line of the last one, and most others about
+  // the one before (a look at the line above and back). Edits that leave
+  // the bounds plain to see move them (KeepBoundsOnInsert,
+  // KeepBoundsOnErase); any other drops them.
+  mutable LineBounds bounds_;
+  mutable LineBounds otherBounds_;
   // Column() counts on from the last column it measured, on the same line
   // and with the same tabSize; every edit drops the mark.
   struct ColumnMark {
@@ -237,17 +247,14 @@ class Editor {
   BufferOffset CharacterLength(BufferOffset offset) const;
   int32_t LineOf(BufferOffset offset) const;
   BufferOffset LineStartOf(BufferOffset offset) const {
-    if (!InBounds(offset)) FindBounds(offset);
-    return boundsStart_;
+    if (!bounds_.Hold(offset)) FindBounds(offset);
+    return bounds_.start;
   }
   BufferOffset LineEndOf(BufferOffset offset) const {
-    if (!InBounds(offset)) FindBounds(offset);
-    return boundsEnd_;
+    if (!bounds_.Hold(offset)) FindBounds(offset);
+    return bounds_.end;
   }
-  bool InBounds(BufferOffset offset) const {
-    return boundsStart_ != NoOffset && boundsStart_ <= offset && offset <= boundsEnd_;
-  }
-  // Sets the bounds to those of the line holding offset.
+  // Sets bounds_ to those of the line holding offset.
   void FindBounds(BufferOffset offset) const;
   void KeepBoundsOnInsert(BufferOffset at, std::string_view text);
   void KeepBoundsOnErase(BufferOffset at, BufferOffset length);

@@ -375,7 +375,8 @@ TEST(EditorJournal, ChangedStretchHoldsEveryEditAndTakesBack) {
 // The line bounds and the column mark an editor keeps between questions
 // answer as a fresh editor on the same text does, across edits of every
 // kind: before, inside and after the line asked about, with and without
-// line breaks, tabs and multi-byte characters.
+// line breaks, tabs and multi-byte characters, and about the lines next to
+// it.
 TEST(EditorLineBounds, AnswerAsAFreshEditorAcrossEdits) {
   const std::string pieces[] = {"x", "\t", "  ", "\n", "a\nb", "\xc3\xa9", "\xe2\x82", "\n\n"};
   std::mt19937 random(14);
@@ -391,6 +392,14 @@ TEST(EditorLineBounds, AnswerAsAFreshEditorAcrossEdits) {
     editor.OffsetInLine();
     editor.SetCursor(std::min<BufferOffset>(near + static_cast<BufferOffset>(random() % 4), size));
     editor.Column();
+    if (step % 2 == 1) {
+      // The lines above and below are asked about too, so that the editor
+      // keeps more than one line.
+      editor.LineUp(1);
+      editor.OffsetInLine();
+      editor.LineDown(2);
+      editor.OffsetInLine();
+    }
     editor.tabSize = random() % 8 == 0 ? 4 : 8;
     const uint32_t action = random() % 3;
     editor.SetCursor(near + static_cast<BufferOffset>(random() % 3) - 1);
