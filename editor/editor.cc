@@ -185,13 +185,24 @@ int32_t Editor::Column() const {
     columns = mark.columns;
   }
   while (at < cursor_) {
-    const int16_t byte = At(at);
-    if (byte == Tab) {
-      columns += tabSize < 1 ? 1 : tabSize - columns % tabSize;
-      ++at;
-    } else {
+    // A run of one-byte characters on one side of the gap, then one of
+    // several bytes, if any.
+    const std::string_view run = text_.Near(static_cast<size_t>(at), cursor_ - at);
+    size_t i = 0;
+    for (; i < run.size(); ++i) {
+      const auto byte = static_cast<unsigned char>(run[i]);
+      if (byte == Tab) {
+        columns += tabSize < 1 ? 1 : tabSize - columns % tabSize;
+      } else if (byte < 0x80) {
+        ++columns;
+      } else {
+        break;
+      }
+    }
+    at += static_cast<BufferOffset>(i);
+    if (i < run.size()) {
       ++columns;
-      at += byte < 0x80 ? 1 : CharacterLength(at);
+      at += CharacterLength(at);
     }
   }
   // A cursor inside a character ends the count past it: no mark there.
