@@ -124,6 +124,7 @@ SearchMemo::Entry* SearchMemo::Room(int pattern, const Entry* spare) {
       if (chosen < 0 || entries_[candidate].lastUse < entries_[chosen].lastUse) chosen = candidate;
     }
     entries_[chosen].answered = false;
+    mayHold_ |= uint64_t{1} << chosen;
     return &entries_[chosen];
   }
   do {
@@ -134,6 +135,7 @@ SearchMemo::Entry* SearchMemo::Room(int pattern, const Entry* spare) {
   entries_[chosen].pattern = pattern;
   entries_[chosen].behind = owner.reach.looksBehind ? 1 : 0;
   owner.entries[owner.entryCount++] = chosen;
+  mayHold_ |= uint64_t{1} << chosen;
   return &entries_[chosen];
 }
 
@@ -225,6 +227,7 @@ std::optional<SearchMatch> SearchMemo::Extend(GapBuffer& text, Entry& entry, siz
 void SearchMemo::Remember(const GapBuffer& text, Entry& entry, size_t from,
                           std::optional<SearchMatch> match) {
   entry.answered = true;
+  mayHold_ |= uint64_t{1} << (&entry - entries_.data());
   entry.from = from;
   entry.found = match.has_value();
   entry.limit = match ? match->start : text.Size();
@@ -272,8 +275,13 @@ void SearchMemo::Shift(Entry& entry, size_t at, size_t by) {
 
 void SearchMemo::BeforeInsert(const GapBuffer& text, size_t at, size_t count) {
   if (count == 0) return;
-  for (Entry& entry : entries_) {
-    if (!entry.answered) continue;
+  for (uint64_t held = mayHold_; held != 0; held &= held - 1) {
+    const int index = __builtin_ctzll(held);
+    Entry& entry = entries_[index];
+    if (!entry.answered) {
+      mayHold_ &= ~(uint64_t{1} << index);
+      continue;
+    }
     if (at < entry.from) {
       // Before the stretch read, the byte before it included: all moves.
       Shift(entry, at, count);
@@ -303,8 +311,13 @@ void SearchMemo::BeforeErase(const GapBuffer& text, size_t at, size_t count) {
     if (offset < at) return offset;
     return offset >= end ? offset - count : at;
   };
-  for (Entry& entry : entries_) {
-    if (!entry.answered) continue;
+  for (uint64_t held = mayHold_; held != 0; held &= held - 1) {
+    const int index = __builtin_ctzll(held);
+    Entry& entry = entries_[index];
+    if (!entry.answered) {
+      mayHold_ &= ~(uint64_t{1} << index);
+      continue;
+    }
     const size_t behind = entry.behind;
     if (end + behind < entry.from) {
       // Before the stretch read, the byte before it included: all moves.

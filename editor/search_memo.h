@@ -168,8 +168,7 @@ class SearchMemo {
   // Forward from the pattern's answers, or read afresh and remembered, the
   // starts from `from` up to settled being known to hold no match.
   std::optional<SearchMatch> Remembered(GapBuffer& text, int slot, size_t from, size_t settled);
-  static void Remember(const GapBuffer& text, Entry& entry, size_t from,
-                       std::optional<SearchMatch> match);
+  void Remember(const GapBuffer& text, Entry& entry, size_t from, std::optional<SearchMatch> match);
   // Whether an edit at offset at can change the entry's answer.
   bool Reads(const GapBuffer& text, Entry& entry, size_t at) const {
     if (!entry.answered) return false;
@@ -187,6 +186,11 @@ class SearchMemo {
   // The slots asked for last, and before it.
   std::array<int, 2> recentPatterns_{NoPattern, NoPattern};
   std::array<Entry, MaxEntries> entries_{};
+  // A bit for each entry that may hold an answer, so that an edit visits
+  // only those: an entry's bit is set before it holds one, and cleared by
+  // the edit that finds it holding none.
+  uint64_t mayHold_ = 0;
+  static_assert(MaxEntries <= 64, "one bit of mayHold_ per entry");
   uint64_t uses_ = 0;
   // The next entry to go when a pattern needs one more: entries are reused
   // in turn.
