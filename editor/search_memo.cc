@@ -236,13 +236,16 @@ void SearchMemo::Remember(const GapBuffer& text, Entry& entry, size_t from,
   entry.editCount = 0;
 }
 
-bool SearchMemo::FindReadEnd(const GapBuffer& text, Entry& entry, size_t at) const {
+void SearchMemo::FindReadEnd(const GapBuffer& text, Entry& entry, size_t at) const {
   const int lineBreaks = patterns_[entry.pattern].reach.lineBreaks;
   // An edit at the start of a line below the match's line, the common
-  // case (an indentation rewritten), needs no reading of that line.
-  if (lineBreaks == 0 && entry.limit < at && AtLineStart(text, at)) return false;
+  // case (an indentation rewritten), needs no reading of that line: the
+  // answer read no further than the line break before it.
+  if (lineBreaks == 0 && entry.limit < at && AtLineStart(text, at)) {
+    entry.readEnd = at;
+    return;
+  }
   entry.readEnd = ReadEnd(text, entry.limit, lineBreaks);
-  return true;
 }
 
 void SearchMemo::AddEdit(Entry& entry, Edit edit) {

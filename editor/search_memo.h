@@ -172,12 +172,13 @@ class SearchMemo {
   // Whether an edit at offset at can change the entry's answer.
   bool Reads(const GapBuffer& text, Entry& entry, size_t at) const {
     if (!entry.answered) return false;
-    if (entry.readEnd == NotYetRead && !FindReadEnd(text, entry, at)) return false;
+    if (entry.readEnd == NotYetRead) FindReadEnd(text, entry, at);
     return entry.readEnd == Everywhere || at < entry.readEnd;
   }
-  // Sets the entry's readEnd; false, leaving it unset, when an edit at
-  // offset at is seen to lie past what the answer read without it.
-  bool FindReadEnd(const GapBuffer& text, Entry& entry, size_t at) const;
+  // Sets the entry's readEnd for an edit at offset at: to at itself when
+  // that is seen to lie past what the answer read without reading, which
+  // bounds what it read as well.
+  void FindReadEnd(const GapBuffer& text, Entry& entry, size_t at) const;
   static void AddEdit(Entry& entry, Edit edit);
   // Moves an answer that lies wholly after offset at.
   static void Shift(Entry& entry, size_t at, size_t by);

@@ -12,6 +12,9 @@ namespace {
 
 constexpr int32_t ForwardRegex = SearchForward | SearchRegular;
 constexpr int32_t ForwardLiteral = SearchForward;
+// Farther than the memo's look at the next few bytes, so that an answer
+// found there is remembered.
+constexpr size_t ShortScanForTests = 200;
 
 // What a forward search from cursor must find: the match over the whole text
 // as it stands, read afresh.
@@ -90,6 +93,29 @@ TEST(SearchMemo, LiteralSearchesSeeEditsToo) {
   editor.SetCursor(2);
   editor.Delete(1);
   EXPECT_EQ(SearchFrom(editor, 1, "*/", ForwardLiteral), 10);
+}
+
+// An edit at the start of the line below a remembered match reads nothing the
+// answer read, but the line break before it was read: joining the two lines
+// afterwards must count. The longer branch matches once they are one.
+TEST(SearchMemo, SeesALineJoinedAfterAnEditBelowTheMatch) {
+  const std::string far(ShortScanForTests, 'a');
+  Editor editor(far + "b:\n z");
+  const auto match = static_cast<BufferOffset>(far.size());
+  int32_t record[4] = {};
+  editor.SetCursor(0);
+  ASSERT_TRUE(editor.Search("b:z|b:", ForwardRegex, record));
+  EXPECT_EQ(editor.Cursor(), match);
+  EXPECT_EQ(record[0], 2);
+  editor.SetCursor(match + 3);
+  editor.Delete(1);
+  editor.SetCursor(match + 2);
+  editor.Delete(1);
+  EXPECT_EQ(editor.Text(), far + "b:z");
+  editor.SetCursor(0);
+  ASSERT_TRUE(editor.Search("b:z|b:", ForwardRegex, record));
+  EXPECT_EQ(editor.Cursor(), match);
+  EXPECT_EQ(record[0], 3);
 }
 
 // The patterns the library searches forward for, and a few of other shapes.
