@@ -700,9 +700,17 @@ std::optional<SearchMatch> FindMatchBackward(std::string_view text, size_t last,
                                              std::string_view pattern, bool regular) {
   if (!regular) {
     if (pattern.size() > text.size()) return std::nullopt;
-    size_t found = text.rfind(pattern, last);
-    if (found == std::string_view::npos) return std::nullopt;
-    return SearchMatch{found, pattern.size()};
+    if (pattern.empty()) return SearchMatch{std::min(last, text.size()), 0};
+    // From the nearest start down, by the places of the first byte: a
+    // comment's start may lie far back.
+    for (size_t end = std::min(last, text.size() - pattern.size()) + 1; end > 0;) {
+      const void* hit = FindLastByte(text.data(), end, static_cast<unsigned char>(pattern[0]));
+      if (!hit) return std::nullopt;
+      const auto at = static_cast<size_t>(static_cast<const char*>(hit) - text.data());
+      if (text.compare(at, pattern.size(), pattern) == 0) return SearchMatch{at, pattern.size()};
+      end = at;
+    }
+    return std::nullopt;
   }
   PatternCache& cache = Cache();
   const CompiledPattern* compiled = cache.Find(pattern);

@@ -107,6 +107,8 @@ TEST(HostSearch, FindsWhatTheDialectSays) {
       {"literal backward at the cursor", "/*@ x", "/*", Backward, 0, 2},
       {"literal backward not past", "@/*", "/*", Backward, -1, 0},
       {"literal backward nearest", "/* /*x@", "/*", Backward, 3, 2},
+      {"literal backward past a first byte that begins none", "aa@b", "aa", Backward, 0, 2},
+      {"literal backward empty", "ab@c", "", Backward, 2, 0},
       // Patterns that do not compile find nothing.
       {"unbalanced open", "@(a", "(a", Forward | Regex, -1, 0},
       {"unbalanced close", "@a)", "a)", Forward | Regex, -1, 0},
