@@ -421,6 +421,11 @@ void OneBytePattern::Finish() {
     }
   }
   for (const Branch& branch : branches_) longest_ = std::max(longest_, branch.items.size());
+  for (unsigned byte = 0; byte < start_.size(); ++byte) {
+    if (start_[byte] == Start::None) continue;
+    onlyStart_ = onlyStart_ == -1 ? static_cast<int>(byte) : -2;
+  }
+  if (onlyStart_ < 0) onlyStart_ = -1;
   const bool pairs =
       longest_ <= 2 && std::none_of(branches_.begin(), branches_.end(),
                                     [](const Branch& branch) { return branch.atLineStart; });
@@ -493,6 +498,29 @@ bool HasByteShuffle() {
 
 }  // namespace
 
+__attribute__((target("ssse3"))) std::optional<SearchMatch> OneBytePattern::FindBackwardByNibbles(
+    std::string_view text, size_t end) const {
+  // As forward, from the last block down and within a block from its last
+  // candidate down.
+  const __m128i lowTable = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lowNibbles_.data()));
+  const __m128i highTable = _mm_loadu_si128(reinterpret_cast<const __m128i*>(highNibbles_.data()));
+  const __m128i nibble = _mm_set1_epi8(0x0F);
+  for (; end >= BlockSize; end -= BlockSize) {
+    const size_t at = end - BlockSize;
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+    const __m128i low = _mm_shuffle_epi8(lowTable, _mm_and_si128(block, nibble));
+    const __m128i high =
+        _mm_shuffle_epi8(highTable, _mm_and_si128(_mm_srli_epi16(block, 4), nibble));
+    const __m128i none = _mm_cmpeq_epi8(_mm_and_si128(low, high), _mm_setzero_si128());
+    for (auto mask = ~static_cast<unsigned>(_mm_movemask_epi8(none)) & 0xFFFFu; mask != 0;) {
+      const int bit = 31 - __builtin_clz(mask);
+      if (auto match = MatchFrom(text, at + static_cast<size_t>(bit), true)) return match;
+      mask &= ~(1u << bit);
+    }
+  }
+  return FindBackwardByBytes(text, end);
+}
+
 __attribute__((target("ssse3"))) std::optional<SearchMatch> OneBytePattern::FindForwardByNibbles(
     std::string_view text, bool atLineStart, size_t end) const {
   // A byte can begin a match when the bits its low nibble picks and those
@@ -525,6 +553,34 @@ std::optional<SearchMatch> OneBytePattern::FindForwardByBytes(std::string_view t
     if (auto match = MatchFrom(text, at, atLineStart)) return match;
   }
   return std::nullopt;
+}
+
+std::optional<SearchMatch> OneBytePattern::FindBackwardByBytes(std::string_view text,
+                                                               size_t end) const {
+  for (; end > 0; --end) {
+    if (start_[static_cast<unsigned char>(text[end - 1])] == Start::None) continue;
+    if (auto match = MatchFrom(text, end - 1, true)) return match;
+  }
+  return std::nullopt;
+}
+
+std::optional<SearchMatch> OneBytePattern::FindBackward(std::string_view text, size_t last) const {
+  if (text.empty()) return std::nullopt;
+  size_t end = std::min(last, text.size() - 1) + 1;
+  if (onlyStart_ >= 0) {
+    // memrchr outruns the nibble tables.
+    while (end > 0) {
+      const void* hit = FindLastByte(text.data(), end, onlyStart_);
+      if (!hit) return std::nullopt;
+      end = static_cast<size_t>(static_cast<const char*>(hit) - text.data());
+      if (auto match = MatchFrom(text, end, true)) return match;
+    }
+    return std::nullopt;
+  }
+#if defined(__x86_64__)
+  if (nibbles_ && HasByteShuffle()) return FindBackwardByNibbles(text, end);
+#endif
+  return FindBackwardByBytes(text, end);
 }
 
 std::optional<SearchMatch> OneBytePattern::FindForward(std::string_view text, bool atLineStart,
@@ -715,6 +771,10 @@ std::optional<SearchMatch> FindMatchBackward(std::string_view text, size_t last,
   PatternCache& cache = Cache();
   const CompiledPattern* compiled = cache.Find(pattern);
   if (!compiled || compiled->minLength > text.size()) return std::nullopt;
+  // A pattern of one-byte items knows each byte a match can begin with;
+  // one of line starts is quicker to walk by its line starts, below.
+  if (compiled->simple && !compiled->lineStartsOnly)
+    return compiled->simple->FindBackward(text, last);
   // Try the starts from the nearest down, each anchored: the first that
   // matches within text is the nearest start. Skip the starts at which no
   // match can begin, so a long way back costs a scan, not a match per byte.

@@ -50,6 +50,9 @@ class OneBytePattern {
   // text; atLineStart tells whether text[0] begins a line.
   std::optional<SearchMatch> FindForward(std::string_view text, bool atLineStart,
                                          size_t starts = std::string_view::npos) const;
+  // The match nearest before or at text[last] that lies wholly in text,
+  // text[0] beginning a line.
+  std::optional<SearchMatch> FindBackward(std::string_view text, size_t last) const;
   // The length of the match that begins at text[at], if one does.
   std::optional<size_t> MatchAt(std::string_view text, size_t at, bool atLineStart) const;
   // The most bytes a match holds.
@@ -79,6 +82,10 @@ class OneBytePattern {
                                                 size_t end) const;
   std::optional<SearchMatch> FindForwardByNibbles(std::string_view text, bool atLineStart,
                                                   size_t end) const;
+  // FindBackward over the starts below end, a byte at a time, and a block
+  // at a time by the nibble tables.
+  std::optional<SearchMatch> FindBackwardByBytes(std::string_view text, size_t end) const;
+  std::optional<SearchMatch> FindBackwardByNibbles(std::string_view text, size_t end) const;
   // The match that begins at text[at], given the byte there can begin one.
   std::optional<SearchMatch> MatchFrom(std::string_view text, size_t at, bool atLineStart) const {
     const auto byte = static_cast<unsigned char>(text[at]);
@@ -109,6 +116,8 @@ class OneBytePattern {
   std::vector<std::array<uint8_t, PairColumns>> pairRows_;
   std::array<uint8_t, 256> pairRowOf_{};
   size_t longest_ = 0;
+  // The one byte every match begins with, when there is one; -1 otherwise.
+  int onlyStart_ = -1;
   // The bytes a match can begin with as two tables of nibbles, when they
   // have at most eight high nibbles: a byte can begin a match when
   // lowNibbles_[its low nibble] and highNibbles_[its high nibble] share a

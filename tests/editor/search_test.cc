@@ -4,6 +4,7 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 #include "editor/editor.h"
 #include "tests/editor/search_oracle.h"
@@ -300,10 +301,10 @@ TEST(HostSearch, AgreesWithBruteForceMatcher) {
 }
 
 // Expressions of one-byte items (and literal texts) are matched without
-// PCRE2, sixteen bytes at a time, and a forward search first looks at the
-// next stretch of text on the cursor's side of the gap: texts much longer
-// than that stretch, with the gap anywhere, must give what the brute-force
-// matcher gives.
+// PCRE2, sixteen bytes at a time either way, and a forward search first
+// looks at the next stretch of text on the cursor's side of the gap: texts
+// much longer than that stretch, with the gap anywhere, must give what the
+// brute-force matcher gives, forward and backward.
 TEST(HostSearch, OneByteItemsAgreeWithBruteForceMatcherOnLongTexts) {
   constexpr int Rounds = 3000;
   constexpr size_t MaxTextLength = 400;
@@ -346,6 +347,27 @@ TEST(HostSearch, OneByteItemsAgreeWithBruteForceMatcherOnLongTexts) {
       ASSERT_FALSE(oracle.Exhausted()) << pattern;
       SCOPED_TRACE(::testing::Message() << "pattern '" << pattern << "' text '" << text << "' from "
                                         << from << " gap " << split);
+      ASSERT_EQ(found != 0, expected.has_value());
+      if (!expected) continue;
+      ++compared;
+      ASSERT_EQ(editor.Cursor(), static_cast<BufferOffset>(expected->start));
+      ASSERT_EQ(record[0], static_cast<int32_t>(expected->length));
+    }
+    // And backward from starts going down, as a walk back goes.
+    std::vector<size_t> starts;
+    for (size_t from = cursor;; from -= std::min<size_t>(from, 1 + random() % 150)) {
+      starts.push_back(from);
+      if (from == 0) break;
+    }
+    for (size_t from : starts) {
+      editor.SetCursor(static_cast<BufferOffset>(from));
+      int32_t record[4] = {Untouched};
+      const int16_t found =
+          editor.Search(pattern.c_str(), Backward | (regular ? Regex : 0), record);
+      auto expected = oracle.Search(text, from, pattern, regular, false);
+      ASSERT_FALSE(oracle.Exhausted()) << pattern;
+      SCOPED_TRACE(::testing::Message() << "pattern '" << pattern << "' text '" << text
+                                        << "' backward from " << from << " gap " << split);
       ASSERT_EQ(found != 0, expected.has_value());
       if (!expected) continue;
       ++compared;
