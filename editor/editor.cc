@@ -44,6 +44,7 @@ void Editor::Insert(std::string_view text) {
   KeepBoundsOnInsert(at, text);
   searchMemo_.BeforeInsert(text_, static_cast<size_t>(at), text.size());
   text_.Insert(static_cast<size_t>(at), text);
+  size_ += length;
   for (BufferOffset& saved : saved_) {
     if (saved >= at) saved += length;
   }
@@ -66,6 +67,7 @@ void Editor::Delete(int32_t count) {
   KeepBoundsOnErase(at, length);
   searchMemo_.BeforeErase(text_, static_cast<size_t>(at), static_cast<size_t>(length));
   text_.Erase(static_cast<size_t>(at), static_cast<size_t>(length));
+  size_ -= length;
   for (BufferOffset& saved : saved_) {
     if (saved >= at + length) {
       saved -= length;
@@ -236,6 +238,10 @@ int16_t Editor::LineDown(int32_t count) {
 }
 int16_t Editor::LineUp(int32_t count) {
   return MoveLines(-static_cast<int64_t>(count));
+}
+
+void Editor::SaveGrowing() {
+  saved_.push_back(cursor_);
 }
 
 void Editor::LineAndColumnOf(BufferOffset offset, int32_t* line, int32_t* column) const {

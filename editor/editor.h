@@ -51,7 +51,7 @@ class Editor {
   TextHalves Halves() const { return text_.Halves(); }
   // Whether the text is exactly text, without a copy of either.
   bool HoldsText(std::string_view text) const { return text_.Equals(text); }
-  BufferOffset Size() const { return static_cast<BufferOffset>(text_.Size()); }
+  BufferOffset Size() const { return size_; }
   // 0 outside the text.
   int16_t At(BufferOffset offset) const {
     // A negative offset compares as a large one.
@@ -95,7 +95,12 @@ class Editor {
   // count characters; a negative count goes the other way.
   int16_t CharRight(int32_t count) { return MoveChars(count); }
   int16_t CharLeft(int32_t count) { return MoveChars(-static_cast<int64_t>(count)); }
-  void SavePosition() { saved_.push_back(cursor_); }
+  void SavePosition() {
+    // A growing stack out of line, so that the common push needs no
+    // registers saved.
+    if (saved_.size() == saved_.capacity()) return SaveGrowing();
+    saved_.push_back(cursor_);
+  }
   // Pops into the cursor; on an empty stack only counts unbalancedRestores.
   void RestorePosition() {
     if (saved_.empty()) {
@@ -193,6 +198,8 @@ class Editor {
 
  private:
   GapBuffer text_;
+  // text_.Size(), kept at hand: nearly every operation checks against it.
+  BufferOffset size_ = static_cast<BufferOffset>(text_.Size());
   // Answers forward searches from what earlier ones read (editor/search_memo.h).
   SearchMemo searchMemo_;
   ChangeLog changes_;
@@ -259,6 +266,7 @@ class Editor {
   void KeepBoundsOnInsert(BufferOffset at, std::string_view text);
   void KeepBoundsOnErase(BufferOffset at, BufferOffset length);
   int16_t MoveLines(int64_t count);
+  void SaveGrowing();
   int16_t MoveChars(int64_t count) {
     int64_t target = cursor_ + count;
     if (target < 0 || target > Size()) return 0;
