@@ -20,6 +20,8 @@ struct IndentSettings {
   int16_t CaseOffset = -4;
   int16_t ContinuedStatementOffset = 4;
   int16_t TabSize = 4;  // the profile's default is 8; start-up always reads it
+
+  bool operator==(const IndentSettings&) const = default;
 };
 
 // The module-wide settings.

@@ -109,7 +109,7 @@ int32_t ContinuedIndent(BufferOffset lineStart, BufferOffset statementEnd, Buffe
 
 // Relative to the line that holds the brace, or to the line of the
 // parenthesized condition before it.
-int32_t BraceRuleIndent(BufferOffset brace) {
+int32_t BraceLineIndent(BufferOffset brace) {
   HostSetPosition(brace);
   int32_t base;
   if (HostGetColumn() == 1) {
@@ -125,17 +125,35 @@ int32_t BraceRuleIndent(BufferOffset brace) {
   return base + CurrentIndentation();
 }
 
-int32_t NewStatementIndent(BufferOffset lineStart, BufferOffset brace) {
+// BraceLineIndent, kept in facts when given for the lines below: it reads
+// only text before the brace and shows no message.
+int32_t BraceRuleIndent(BufferOffset brace, BraceFacts* facts) {
+  if (facts != nullptr && facts->ruleKnown) return facts->ruleIndent;
+  const int32_t column = BraceLineIndent(brace);
+  if (facts != nullptr) {
+    facts->ruleKnown = true;
+    facts->ruleIndent = column;
+  }
+  return column;
+}
+
+// Scans from the brace over what may stand before the block's first
+// statement, up to lineStart. false when the scan reaches lineStart or a
+// label line that ends at or after it; otherwise *firstStatement is where
+// it stopped and *colonLineEnd the end of the last label line it passed
+// (0 for none).
+bool ScanBlockPrelude(BufferOffset lineStart, BufferOffset brace, BufferOffset* firstStatement,
+                      BufferOffset* colonLineEnd) {
   HostSetPosition(brace);
   HostCharRight(1);
-  BufferOffset colonLineEnd = 0;
+  *colonLineEnd = 0;
   // The scan only moves forward. Once it has reached the line start, or
   // passed a label that ends at or after it, the brace rule decides
   // whatever lies further on: the scan stops there, or a run of label
   // lines would be scanned to its end from each of them.
   for (;;) {
     SkipChars(Forward, " \t\n");
-    if (HostGetPosition() >= lineStart) return BraceRuleIndent(brace);
+    if (HostGetPosition() >= lineStart) return false;
     if (!BlockPrelude.BeginsHere()) break;
     const int16_t c = HostGetChar();
     if (c == '#') {
@@ -145,15 +163,39 @@ int32_t NewStatementIndent(BufferOffset lineStart, BufferOffset brace) {
       HostCharRight(2);
       SearchLiteral(Forward, "*/");
     } else {
-      colonLineEnd = LineEndOffset();
-      if (colonLineEnd >= lineStart) return BraceRuleIndent(brace);
+      *colonLineEnd = LineEndOffset();
+      if (*colonLineEnd >= lineStart) return false;
       SearchLiteral(Forward, ":");
     }
   }
-  const BufferOffset firstStatement = HostGetPosition();
+  *firstStatement = HostGetPosition();
+  return true;
+}
+
+int32_t NewStatementIndent(BufferOffset lineStart, BufferOffset brace, BraceFacts* facts) {
+  BufferOffset firstStatement = NoOffset;
+  BufferOffset colonLineEnd = 0;
+  if (facts != nullptr && facts->scanKnown) {
+    // A scan for a line above stopped above it: from this line, further
+    // down, the scan takes the same steps over the same text.
+    firstStatement = facts->firstStatement;
+    colonLineEnd = facts->colonLineEnd;
+    HostSetPosition(firstStatement);
+  } else {
+    if (!ScanBlockPrelude(lineStart, brace, &firstStatement, &colonLineEnd))
+      return BraceRuleIndent(brace, facts);
+    // The scan read only the lines up to firstStatement's, all above this
+    // one, and every place it compared with lineStart lay before it: the
+    // same scan from any line below ends the same way.
+    if (facts != nullptr && firstStatement < lineStart && colonLineEnd < lineStart) {
+      facts->scanKnown = true;
+      facts->firstStatement = firstStatement;
+      facts->colonLineEnd = colonLineEnd;
+    }
+  }
 
   if (firstStatement >= lineStart || colonLineEnd <= 0 || colonLineEnd >= lineStart)
-    return BraceRuleIndent(brace);
+    return BraceRuleIndent(brace, facts);
   if (colonLineEnd > firstStatement)  // 'foo: x = 1;' on one line
     return CurrentIndentation() - indentSettings.LabelOffset;
   HostSetPosition(colonLineEnd);
@@ -182,8 +224,11 @@ int32_t CalculateBraceIndent(BufferOffset lineStart, BufferOffset brace, Reinden
   const bool closesBlock = HostGetChar() == '}';
   const bool continued =
       !closesBlock && statementEnd > 0 && !InSet(CharAt(statementEnd - 1), StatementEnders);
-  const int32_t column = continued ? ContinuedIndent(lineStart, statementEnd, brace, run)
-                                   : NewStatementIndent(lineStart, brace);
+  const int32_t column =
+      continued
+          ? ContinuedIndent(lineStart, statementEnd, brace, run)
+          : NewStatementIndent(lineStart, brace,
+                               run != nullptr ? run->BraceFactsFor(lineStart, brace) : nullptr);
   return column;
 }
 

@@ -75,4 +75,20 @@ void ReindentRun::RememberCodeLineSearch(BufferOffset from, BufferOffset found) 
   codeLineFound_ = found;
 }
 
+BraceFacts* ReindentRun::BraceFactsFor(BufferOffset lineStart, BufferOffset brace) {
+  if (lineStart != line_) return nullptr;
+  if (!(factSettings_ == indentSettings)) {
+    for (BraceFacts& facts : braces_) facts = BraceFacts{};
+    factSettings_ = indentSettings;
+  }
+  for (BraceFacts& facts : braces_) {
+    if (facts.brace == brace) return &facts;
+  }
+  BraceFacts& fresh = braces_[nextBrace_];
+  nextBrace_ = (nextBrace_ + 1) % RememberedBraces;
+  fresh = BraceFacts{};
+  fresh.brace = brace;
+  return &fresh;
+}
+
 }  // namespace ornix

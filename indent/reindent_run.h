@@ -7,12 +7,30 @@
 // its own.
 #pragma once
 
+#include "config/settings.h"
 #include "host/host_editor.h"
 #include "scan/counted_walk.h"
 #include "scan/parse_state.h"
 #include "scan/whitespace.h"
 
 namespace ornix {
+
+// What a line inside the block of a brace learns about that block and
+// keeps for the lines below it. Each fact reads only text before the line it
+// was found for, which no longer changes while the run goes on below.
+struct BraceFacts {
+  BufferOffset brace = NoOffset;
+  // The column the line of the brace gives a new statement.
+  bool ruleKnown = false;
+  int32_t ruleIndent = 0;
+  // Where the scan over what may stand between the brace and the block's
+  // first statement (preprocessor lines, comments, labels) stopped, and
+  // the end of the line of the last label it passed (0 for none), once a
+  // scan stopped above the line it was made for.
+  bool scanKnown = false;
+  BufferOffset firstStatement = NoOffset;
+  BufferOffset colonLineEnd = 0;
+};
 
 // The caller walks the lines in order and keeps to one rule: the text
 // changes only on the line being re-indented (its leading blanks), never
@@ -73,7 +91,18 @@ class ReindentRun {
   bool LastCodeLineSearch(BufferOffset* from, BufferOffset* found) const;
   void RememberCodeLineSearch(BufferOffset from, BufferOffset found);
 
+  // The facts kept about the block of the brace at offset brace, empty the
+  // first time that brace is asked about, for the line being re-indented
+  // (lineStart as given to BeginLine); null for any other line. The
+  // brace's own line gives its column through the settings, so every fact
+  // is dropped when they change.
+  BraceFacts* BraceFactsFor(BufferOffset lineStart, BufferOffset brace);
+
  private:
+  // The innermost blocks of the lines lately re-indented: a line's block
+  // is most often the one of the line above, or one that encloses it.
+  static constexpr int RememberedBraces = 16;
+
   BufferOffset line_ = NoOffset;
   BufferOffset functionStart_ = 0;
   ParseResume resume_;
@@ -86,6 +115,10 @@ class ReindentRun {
   CountedWalkMemo bracketWalks_;
   BufferOffset codeLineFrom_ = NoOffset;
   BufferOffset codeLineFound_ = NoOffset;
+  BraceFacts braces_[RememberedBraces];
+  int nextBrace_ = 0;
+  // The settings the facts in braces_ were found under.
+  IndentSettings factSettings_ = indentSettings;
 };
 
 // The backward walks' memo of run, or null for a line on its own.

@@ -253,6 +253,24 @@ std::string StrayBraces(int lines) {
   return Generated("void\nf (void)\n{\n  if (x)\n    y ();\n", Lines, lines, "");
 }
 
+// Blocks whose first statement comes after what may stand before it (a
+// preprocessor line, a comment, labels, case labels, a label with its
+// statement on the same line), after a brace on a condition's line or in
+// the first column, each with statements below it and a block inside.
+std::string BlockPreludes(int blocks) {
+  static constexpr const char* Blocks[] = {
+      "  if (a@) {\n#if X\n    x = @;\n#endif\n  y = @;\n\t  z;\n  }\n",
+      "  while (f (b,\n\t   c@)) {\n  /* a ( comment */\n  x = @;\n      y;\n }\n",
+      "  {\n  out@:\n    x = @;\n  y;\n    {\n  z;\n w;\n  }\n  }\n",
+      "  switch (c) {\n  case @:\n  x = @;\n\tbreak;\n    default:\n  y;\n  }\n",
+      "  for (;;) {\n again@: x = @;\n  y;\n  z;\n  }\n",
+      "{\n  x = @;\n    y;\n}\n",
+      "  do {\n  case\n  @: x;\n  y;\n  } while (0);\n",
+      "  if (x) {\n    lab@:\n\n/* c */\n  # if Y\n  ok@: x;\n  y;\n  }\n",
+  };
+  return Generated("int\nf (int c)\n{\n", Blocks, blocks, "}\n");
+}
+
 // Random lines of C-like pieces: literals cut at a line's end, comments
 // that close exactly at a line's start, unmatched closers, deep nesting.
 std::string Soup(unsigned seed, int lines) {
@@ -312,6 +330,7 @@ TEST_F(ReindentLinesTest, GeneratedTextsComeOutTheSame) {
       {"only stray parentheses", "int\nf ()\n{\n" + Generated("", OnlyParentheses, 400, "}\n")},
       {"old-style declarations", OldStyleDeclarations(700)},
       {"stray braces at the top level", StrayBraces(700)},
+      {"blocks after labels, comments and conditionals", BlockPreludes(240)},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -328,7 +347,7 @@ TEST_F(ReindentLinesTest, RandomTextsComeOutTheSame) {
 }
 
 TEST_F(ReindentLinesTest, OtherSettingsComeOutTheSame) {
-  const std::string text = LongFunction(200) + LongTable(100) + Soup(7, 60);
+  const std::string text = LongFunction(200) + LongTable(100) + BlockPreludes(60) + Soup(7, 60);
   struct Row {
     const char* name;
     int16_t IndentSettings::*field;
@@ -340,6 +359,8 @@ TEST_F(ReindentLinesTest, OtherSettingsComeOutTheSame) {
       {"no brace offset", &IndentSettings::BraceOffset, 0},
       {"no parameter declarations", &IndentSettings::ArgdeclIndent, 0},
       {"tab size 4", &IndentSettings::TabSize, 4},
+      {"no indent level", &IndentSettings::IndentLevel, 0},
+      {"brace imaginary offset", &IndentSettings::BraceImaginaryOffset, 3},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

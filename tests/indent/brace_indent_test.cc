@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "config/settings.h"
+#include "indent/reindent_run.h"
 #include "tests/indent/indent_test_support.h"
 #include "tests/support/host_fixture.h"
 
@@ -90,6 +92,33 @@ TEST_F(CalculateBraceIndentTest, PreprocessorLines) {
        6},
       {"preprocessor lines passed back", "f()\n{\n    x = 1;\n#define Y 2\n// c\n\n@y;", 4},
   });
+}
+
+// A run keeps what one line learnt about its block for the lines below;
+// the brace's line gives its column through the settings, so a run whose
+// settings change between lines must not give the old column.
+TEST_F(CalculateBraceIndentTest, KeptFactsGoWhenTheSettingsChange) {
+  Load("f()\n{\n    if (x) {\n@a();\nb();\nc();\n");
+  const std::string text = Text();
+  const BufferOffset first = testing::LineStartOf(text, Cursor());
+  const BufferOffset second = static_cast<BufferOffset>(text.find("b();"));
+  const BufferOffset third = static_cast<BufferOffset>(text.find("c();"));
+  const BufferOffset brace = testing::InnermostBraceBefore(text, first);
+  indentSettings = testing::DefaultSettings();
+  ReindentRun run;
+  run.BeginLine(first);
+  EXPECT_EQ(CalculateBraceIndent(first, brace, &run), 4);
+  run.EndLine(first);
+  run.BeginLine(second);
+  EXPECT_EQ(CalculateBraceIndent(second, brace, &run), 4);
+  run.EndLine(second);
+  indentSettings.IndentLevel = 2;
+  run.BeginLine(third);
+  EXPECT_EQ(CalculateBraceIndent(third, brace, &run), CalculateBraceIndent(third, brace));
+  EXPECT_EQ(CalculateBraceIndent(third, brace, &run), 2);
+  run.EndLine(third);
+  EXPECT_EQ(Text(), text);
+  indentSettings = testing::DefaultSettings();
 }
 
 }  // namespace
