@@ -43,12 +43,12 @@ void SkipChars(int16_t direction, const char* set) {
     }
     return;
   }
-  while (HostCharLeft(1)) {
-    if (!InSet(HostGetChar(), set)) {
-      HostCharRight(1);
-      return;
-    }
-  }
+  // Read without moving, then one move to where the run begins: the
+  // character before offset 0 reads as 0, which no set holds.
+  const BufferOffset start = HostGetPosition();
+  BufferOffset runStart = start;
+  while (InSet(CharAt(runStart - 1), set)) --runStart;
+  if (runStart != start) HostSetPosition(runStart);
 }
 
 BufferOffset LineEndOffset() {
