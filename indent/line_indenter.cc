@@ -17,7 +17,6 @@
 namespace ornix {
 namespace {
 
-const PatternMatcher PreprocessorLine("[ \t]*#");
 // A label; a double colon does not make one.
 const PatternMatcher Label("[A-Za-z0-9$_]+[ \t]*:[^:]");
 const PatternMatcher ElseLine("else[ \t\n]");
@@ -105,18 +104,17 @@ int32_t IndentLine(IndentContext* context) {
     return column;
   }
 
-  int32_t column;
-  if (computed == InCommentIndent) {
-    column = CommentIndentation();
-  } else if (PreprocessorLine.BeginsHere()) {
-    column = 0;
-  } else {
-    SkipChars(Forward, LineBlanks);
+  // The cursor stands at the line's start; the corrections read the line
+  // from its first non-blank character on.
+  int32_t column = computed == InCommentIndent ? CommentIndentation() : 0;
+  SkipChars(Forward, LineBlanks);
+  const BufferOffset firstNonBlank = HostGetPosition();
+  // A preprocessor line goes to the first column.
+  if (computed != InCommentIndent && HostGetChar() != '#') {
     column = CorrectedColumn(computed, *context);
+    HostSetPosition(firstNonBlank);
   }
 
-  HostLineStart();
-  SkipChars(Forward, LineBlanks);
   const BufferOffset innermostOpen = context->parse.innermostOpen;
   const int16_t first = HostGetChar();
   if (first == '{' && indentSettings.BraceOffset != 0 &&
