@@ -235,6 +235,11 @@ void PatternMatcher::FindPossessiveRepeats() {
       if (AddFirstBytes(sequence, item + 1, &rest)) continue;  // the rest can match nothing
       Item& repeat = sequences_[sequence][item];
       repeat.possessive = (rest & sets_[repeat.index]).none();
+      if (!repeat.possessive) {
+        repeat.restFiltered = true;
+        repeat.rest = static_cast<uint32_t>(sets_.size());
+        sets_.push_back(rest);
+      }
     }
   }
 }
@@ -304,6 +309,11 @@ bool PatternMatcher::Run(uint32_t sequence, size_t item, int32_t at, const Next*
           break;
         }
         for (int32_t taken = run; taken >= current.least; --taken) {
+          if (current.restFiltered) {
+            // Read already: the run stopped at or after it.
+            const int byte = reader.At(at + taken);
+            if (byte < 0 || !sets_[current.rest][static_cast<size_t>(byte)]) continue;
+          }
           if (Run(sequence, item + 1, at + taken, next, reader, end)) return true;
         }
         return false;

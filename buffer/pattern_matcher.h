@@ -53,6 +53,10 @@ class PatternMatcher {
     // the repeat does not take: giving bytes back cannot help, so only the
     // longest run is tried.
     bool possessive = false;
+    // Any other repeat whose rest must begin with a byte: the rest is tried
+    // only where the byte is one of those it can begin with (sets_[rest]).
+    bool restFiltered = false;
+    uint32_t rest = 0;
   };
   using Sequence = std::vector<Item>;
   // A group's alternatives, as indexes into sequences_; groups_[0] is the
@@ -69,7 +73,8 @@ class PatternMatcher {
   // Reads the expression into groups_, sequences_ and sets_; false for a
   // shape left to the host's search or a malformed expression.
   bool Parse();
-  // Marks the repeats that are possessive.
+  // Marks the repeats that are possessive, and those whose giving back
+  // can skip the places where the rest cannot begin.
   void FindPossessiveRepeats();
   // Adds to first the bytes a match of the sequence from item on (or of
   // the group) can begin with; true when it can match nothing.

@@ -48,6 +48,12 @@ TEST_F(PatternMatcherTest, AnswersAsTheHostsSearch) {
       {"greedy star gives back", "[A-Za-z0-9$_]+[^\"\n=]*\\(", "@f(a, g(b)) x;", true, 7},
       {"function head stops at an equals sign", "[A-Za-z0-9$_]+[^\"\n=]*\\(", "@x = f(a);", true,
        NoMatch},
+      // Giving back skips the places where what follows cannot begin.
+      {"gives back to the last place the rest begins", "[a-z]*ab", "@xabyab;", true, 6},
+      {"gives back past a rest that fails", "[a-z]*ab;", "@xab;yabz", true, 4},
+      {"rest beginning with a group", "x.*(ab|c)d", "@x c abd e", true, 7},
+      {"rest beginning with a line start", "[^;]*\n^x", "@ab\nx\nz", true, 4},
+      {"no place for the rest", "[a-z]*[0-9]", "@abc;", true, NoMatch},
       {"label", "[A-Za-z0-9$_]+[ \t]*:[^:]", "@out:\n", true, 5},
       {"double colon is no label", "[A-Za-z0-9$_]+[ \t]*:[^:]", "@std::x", true, NoMatch},
       {"label at the text's end", "[A-Za-z0-9$_]+[ \t]*:[^:]", "@out:", true, NoMatch},
