@@ -327,7 +327,7 @@ bool PatternMatcher::Run(uint32_t sequence, size_t item, int32_t at, const Next*
   return Run(next->sequence, next->item, at, next->outer, reader, end);
 }
 
-int16_t PatternMatcher::BeginsHere() const {
+int16_t PatternMatcher::BeginsHere(int16_t atCursor) const {
   if (!compiled_) {
     const int32_t length = LastMatch.length;
     const int16_t found = LookingAt(Forward, pattern_);
@@ -335,7 +335,6 @@ int16_t PatternMatcher::BeginsHere() const {
     return found;
   }
   // Most tests end here: the character at the cursor begins no match.
-  const int16_t atCursor = HostGetChar();
   if (!firstBytes_[static_cast<unsigned char>(atCursor)]) return 0;
   PatternReader reader(atCursor);
   int32_t end = 0;

@@ -39,7 +39,10 @@ class PatternMatcher {
   // length, as the host's search writes it; without one LastMatch is left
   // alone (the host's search would have written the length of the next
   // match further on, which no caller reads).
-  int16_t BeginsHere() const;
+  int16_t BeginsHere() const { return BeginsHere(HostGetChar()); }
+  // The same, given the character at the cursor as HostGetChar reads it,
+  // for a caller that tests several expressions at one place.
+  int16_t BeginsHere(int16_t atCursor) const;
 
  private:
   using ByteSet = std::bitset<256>;

@@ -35,23 +35,23 @@ int32_t IndentationAt(BufferOffset offset) {
 }
 
 // The column for the line from its first non-blank character on (the
-// cursor stands there), given the computed one.
-int32_t CorrectedColumn(int32_t computed, const IndentContext& context) {
+// cursor stands there, on first), given the computed one.
+int32_t CorrectedColumn(int32_t computed, const IndentContext& context, int16_t first) {
   const BufferOffset innermostOpen = context.parse.innermostOpen;
-  if (LookingAtCaseLabel()) {
+  if (LookingAtCaseLabel(first)) {
     int32_t column = computed;
     if (innermostOpen != NoOffset)
       column =
           IndentationAt(innermostOpen) + indentSettings.CaseOffset + indentSettings.IndentLevel;
     return ClampToLine(column);
   }
-  if (Label.BeginsHere()) return ClampToLine(computed + indentSettings.LabelOffset);
-  if (ElseLine.BeginsHere()) {
+  if (Label.BeginsHere(first)) return ClampToLine(computed + indentSettings.LabelOffset);
+  if (ElseLine.BeginsHere(first)) {
     SavedPosition saved;
     FindMatchingIf(context.functionStart, IfWalksOf(context.run), BracketWalksOf(context.run));
     return CurrentIndentation();
   }
-  if (ClosedBlockElse.BeginsHere()) {
+  if (ClosedBlockElse.BeginsHere(first)) {
     // '} else' lines up with what precedes the block's "{".
     SavedPosition saved;
     HostCharRight(1);
@@ -59,12 +59,11 @@ int32_t CorrectedColumn(int32_t computed, const IndentContext& context) {
     ScanCexp(Backward);
     return CurrentIndentation();
   }
-  if (WhileLine.BeginsHere()) {
+  if (WhileLine.BeginsHere(first)) {
     SavedPosition saved;
     if (FindMatchingDo(context.functionStart, BackwardWalksOf(context.run)))
       return CurrentIndentation();
   }
-  const int16_t first = HostGetChar();
   if (first == '}') return computed + indentSettings.BraceOffset - indentSettings.IndentLevel;
   if (first == '{') return computed + indentSettings.BraceOffset;
   return computed;
@@ -109,14 +108,14 @@ int32_t IndentLine(IndentContext* context) {
   int32_t column = computed == InCommentIndent ? CommentIndentation() : 0;
   SkipChars(Forward, LineBlanks);
   const BufferOffset firstNonBlank = HostGetPosition();
+  const int16_t first = HostGetChar();
   // A preprocessor line goes to the first column.
-  if (computed != InCommentIndent && HostGetChar() != '#') {
-    column = CorrectedColumn(computed, *context);
+  if (computed != InCommentIndent && first != '#') {
+    column = CorrectedColumn(computed, *context, first);
     HostSetPosition(firstNonBlank);
   }
 
   const BufferOffset innermostOpen = context->parse.innermostOpen;
-  const int16_t first = HostGetChar();
   if (first == '{' && indentSettings.BraceOffset != 0 &&
       (innermostOpen == NoOffset || innermostOpen == 0)) {
     column -= indentSettings.BraceOffset;

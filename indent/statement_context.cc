@@ -33,6 +33,10 @@ int16_t LookingAtCaseLabel() {
   return CaseOrDefaultLabel.BeginsHere();
 }
 
+int16_t LookingAtCaseLabel(int16_t atCursor) {
+  return CaseOrDefaultLabel.BeginsHere(atCursor);
+}
+
 void BackwardToContinuedStart(BufferOffset limit, CountedWalkMemo* brackets) {
   int16_t before = 0;
   {

@@ -21,8 +21,10 @@ namespace ornix {
 void BackwardToContinuedStart(BufferOffset limit, CountedWalkMemo* brackets = nullptr);
 
 // Whether a case label ("case" and a blank, quote or parenthesis) or a
-// default label begins at the cursor.
+// default label begins at the cursor; atCursor, when given, is the
+// character there as HostGetChar reads it.
 int16_t LookingAtCaseLabel();
+int16_t LookingAtCaseLabel(int16_t atCursor);
 
 // Called with the cursor on the "w" of a line's leading "while". Returns 1
 // with the cursor on the "do" that the "while" closes; 0 with the cursor
