@@ -51,16 +51,22 @@ void SkipChars(int16_t direction, const char* set) {
   if (runStart != start) HostSetPosition(runStart);
 }
 
+// These two put the cursor back themselves rather than through the
+// position stack: nothing changes the text between the move and the return.
 BufferOffset LineEndOffset() {
-  SavedPosition saved;
-  HostOffsetInLine();
-  HostLineEnd();
-  return HostGetPosition();
+  const BufferOffset start = HostGetPosition();
+  if (!HostLineEnd()) return start;  // already there
+  const BufferOffset end = HostGetPosition();
+  HostSetPosition(start);
+  return end;
 }
 
 int16_t LineIsEmpty() {
-  SavedPosition saved;
-  return HostOffsetInLine() == 0 && HostLineEnd() == 0;
+  if (HostOffsetInLine() != 0) return 0;
+  const BufferOffset start = HostGetPosition();
+  if (HostLineEnd() == 0) return 1;
+  HostSetPosition(start);
+  return 0;
 }
 
 }  // namespace ornix
