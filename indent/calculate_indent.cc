@@ -32,8 +32,12 @@ const PatternMatcher FunctionHead("[A-Za-z0-9$_]+[^\"\n=]*\\(");
 
 // The column of the "//" on the line above when that line holds nothing
 // else; -1 when it does not (or there is no line above). Leaves the cursor
-// at lineStart when it gives -1.
-int32_t LineCommentAbove(BufferOffset lineStart) {
+// at lineStart when it gives -1. run: the whole-buffer re-indent, which
+// may know the character that the line above begins with.
+int32_t LineCommentAbove(BufferOffset lineStart, const ReindentRun* run) {
+  int16_t above = 0;
+  // The cursor still stands at lineStart.
+  if (run != nullptr && run->FirstCharacterAbove(lineStart, &above) && above != '/') return -1;
   if (HostLineUp(1)) {
     HostLineEnd();
     HostLineStart();
@@ -135,7 +139,7 @@ int32_t CalculateIndent(IndentContext* context) {
   const BufferOffset lineStart = HostGetPosition();
 
   if (indentSettings.LineCommentAlign != 0) {
-    const int32_t commentColumn = LineCommentAbove(lineStart);
+    const int32_t commentColumn = LineCommentAbove(lineStart, context->run);
     if (commentColumn >= 0) return commentColumn;
   }
   if (lineStart <= 0) return 0;

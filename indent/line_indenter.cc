@@ -72,9 +72,12 @@ int32_t CorrectedColumn(int32_t computed, const IndentContext& context, int16_t 
 // Puts the cursor, which stands on the line's first non-blank character,
 // back at distance from the line end, unless that lies inside the
 // indentation.
-void KeepDistanceFromLineEnd(BufferOffset distance) {
-  const BufferOffset target = LineEndOffset() - distance;
+// Returns the line end.
+BufferOffset KeepDistanceFromLineEnd(BufferOffset distance) {
+  const BufferOffset lineEnd = LineEndOffset();
+  const BufferOffset target = lineEnd - distance;
   if (target > HostGetPosition()) HostSetPosition(target);
+  return lineEnd;
 }
 
 }  // namespace
@@ -129,7 +132,12 @@ int32_t IndentLine(IndentContext* context) {
   column = ClampToLine(column);
   if (HostGetColumn() - 1 != column) IndentToColumn(column);
 
-  KeepDistanceFromLineEnd(distance);
+  const BufferOffset lineEnd = KeepDistanceFromLineEnd(distance);
+  if (context->run != nullptr) {
+    // What the line below asks about this one: the text before its line
+    // end is final now.
+    context->run->NoteFirstCharacter(lineEnd, first);
+  }
   return column;
 }
 

@@ -75,6 +75,20 @@ void ReindentRun::RememberCodeLineSearch(BufferOffset from, BufferOffset found) 
   codeLineFound_ = found;
 }
 
+void ReindentRun::NoteFirstCharacter(BufferOffset lineEnd, int16_t first) {
+  if (line_ == NoOffset) return;
+  notedLineEnd_ = lineEnd;
+  notedFirst_ = first;
+}
+
+bool ReindentRun::FirstCharacterAbove(BufferOffset lineStart, int16_t* first) const {
+  // The noted line is the one above when its line break ends just before.
+  if (lineStart != line_ || notedLineEnd_ == NoOffset || notedLineEnd_ + 1 != lineStart)
+    return false;
+  *first = notedFirst_;
+  return true;
+}
+
 BraceFacts* ReindentRun::BraceFactsFor(BufferOffset lineStart, BufferOffset brace) {
   if (lineStart != line_) return nullptr;
   if (!(factSettings_ == indentSettings)) {

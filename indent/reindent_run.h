@@ -98,6 +98,15 @@ class ReindentRun {
   // is dropped when they change.
   BraceFacts* BraceFactsFor(BufferOffset lineStart, BufferOffset brace);
 
+  // The line being re-indented is done: it ends at lineEnd and its first
+  // character after its leading blanks (" \t") is first, as HostGetChar
+  // reads it. Neither changes again.
+  void NoteFirstCharacter(BufferOffset lineEnd, int16_t first);
+  // For the line being re-indented: the first character after the leading
+  // blanks of the line just above it, when that line was re-indented in
+  // this run; false when the run does not know it.
+  bool FirstCharacterAbove(BufferOffset lineStart, int16_t* first) const;
+
  private:
   // The innermost blocks of the lines lately re-indented: a line's block
   // is most often the one of the line above, or one that encloses it.
@@ -115,6 +124,9 @@ class ReindentRun {
   CountedWalkMemo bracketWalks_;
   BufferOffset codeLineFrom_ = NoOffset;
   BufferOffset codeLineFound_ = NoOffset;
+  // The last line re-indented: its end and its first character.
+  BufferOffset notedLineEnd_ = NoOffset;
+  int16_t notedFirst_ = 0;
   BraceFacts braces_[RememberedBraces];
   int nextBrace_ = 0;
   // The settings the facts in braces_ were found under.

@@ -271,6 +271,17 @@ std::string BlockPreludes(int blocks) {
   return Generated("int\nf (int c)\n{\n", Blocks, blocks, "}\n");
 }
 
+// Line comments on lines of their own among code lines, blank lines and
+// lines that only look like comments: a line's column follows a "//" line
+// just above it, not one further up.
+std::string LineComments(int lines) {
+  static constexpr const char* Lines[] = {
+      "      // note @\n", "x = @;\n",          "\t// a\n",     "\n",       "y;\n", "//\n",
+      "  /x;\n",           "   // b\n  // c\n", "/* d */ z;\n", "\f// e\n", "w;\n",
+  };
+  return Generated("int\nf ()\n{\n", Lines, lines, "}\n");
+}
+
 // Random lines of C-like pieces: literals cut at a line's end, comments
 // that close exactly at a line's start, unmatched closers, deep nesting.
 std::string Soup(unsigned seed, int lines) {
@@ -331,11 +342,19 @@ TEST_F(ReindentLinesTest, GeneratedTextsComeOutTheSame) {
       {"old-style declarations", OldStyleDeclarations(700)},
       {"stray braces at the top level", StrayBraces(700)},
       {"blocks after labels, comments and conditionals", BlockPreludes(240)},
+      {"line comments above lines", LineComments(300)},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     ExpectSameBothWays(row.text);
   }
+}
+
+TEST_F(ReindentLinesTest, LinesLeftOutStillCountForTheLinesBelow) {
+  const std::string text = LineComments(300);
+  std::vector<LineRange> ranges;
+  for (int32_t line = 1; line < 400; line += 3) ranges.push_back({line, line + 1});
+  ExpectSameBothWays(text, ranges);
 }
 
 TEST_F(ReindentLinesTest, RandomTextsComeOutTheSame) {
