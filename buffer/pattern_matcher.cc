@@ -242,6 +242,15 @@ void PatternMatcher::FindPossessiveRepeats() {
       }
     }
   }
+  for (Sequence& items : sequences_) {
+    for (size_t item = 0; item + 1 < items.size(); ++item) {
+      const Item& after = items[item + 1];
+      if (!items[item].repeated || items[item].possessive || after.kind != Kind::Bytes ||
+          !after.repeated || after.least != 0 || after.possessive)
+        continue;
+      items[item].givesBackToNext = (sets_[items[item].index] & ~sets_[after.index]).none();
+    }
+  }
 }
 
 bool PatternMatcher::AddFirstBytes(uint32_t sequence, size_t from, ByteSet* first) const {
@@ -309,6 +318,16 @@ bool PatternMatcher::Run(uint32_t sequence, size_t item, int32_t at, const Next*
           break;
         }
         for (int32_t taken = run; taken >= current.least; --taken) {
+          if (current.givesBackToNext && taken < run) {
+            // Every place after at + taken failed with the longer try.
+            const Item& after = items[item + 1];
+            const int32_t place = at + taken;
+            if (after.restFiltered &&
+                !sets_[after.rest][static_cast<size_t>(reader.At(place))])  // read already
+              continue;
+            if (Run(sequence, item + 2, place, next, reader, end)) return true;
+            continue;
+          }
           if (current.restFiltered) {
             // Read already: the run stopped at or after it.
             const int byte = reader.At(at + taken);

@@ -60,6 +60,11 @@ class PatternMatcher {
     // only where the byte is one of those it can begin with (sets_[rest]).
     bool restFiltered = false;
     uint32_t rest = 0;
+    // A repeat followed by a "*" repeat, not possessive, that takes every
+    // byte this one takes ('[a-z]+[^=]*('): what this one gives back, that
+    // one takes, ending where it ended before, so of the places it leaves
+    // to what follows it only the one where it now begins is new.
+    bool givesBackToNext = false;
   };
   using Sequence = std::vector<Item>;
   // A group's alternatives, as indexes into sequences_; groups_[0] is the

@@ -54,6 +54,11 @@ TEST_F(PatternMatcherTest, AnswersAsTheHostsSearch) {
       {"rest beginning with a group", "x.*(ab|c)d", "@x c abd e", true, 7},
       {"rest beginning with a line start", "[^;]*\n^x", "@ab\nx\nz", true, 4},
       {"no place for the rest", "[a-z]*[0-9]", "@abc;", true, NoMatch},
+      // A repeat followed by a star repeat that takes all it takes.
+      {"match where the first repeat gives back", "[a-z]+[a-z;]*b;", "@ab;x", true, 3},
+      {"first repeat gives back everything", "[a-z]*[a-z;]*b;", "@b;", true, 2},
+      {"first repeat gives back in vain", "[a-z]+[^=]*\\(", "@abc = f(x);", true, NoMatch},
+      {"longest try wins", "[a-z]+[a-z(]*\\(", "@ab(c(d", true, 5},
       {"label", "[A-Za-z0-9$_]+[ \t]*:[^:]", "@out:\n", true, 5},
       {"double colon is no label", "[A-Za-z0-9$_]+[ \t]*:[^:]", "@std::x", true, NoMatch},
       {"label at the text's end", "[A-Za-z0-9$_]+[ \t]*:[^:]", "@out:", true, NoMatch},
