@@ -13,7 +13,9 @@ const PatternMatcher FunctionStart(FunctionStartPattern);
 
 void ReindentRun::BeginLine(BufferOffset lineStart) {
   line_ = lineStart;
-  backwardWalks_.SetBelow(lineStart);
+  // A backward walk from the line's start itself reads only the lines
+  // above it: the line below walks from there again.
+  backwardWalks_.SetBelow(lineStart + 1);
   commaWalks_.SetBelow(lineStart);
   labelWalks_.SetBelow(lineStart);
   ifWalks_.SetBelow(lineStart);
