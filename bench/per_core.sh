@@ -23,6 +23,8 @@
 #                    (default all)
 #   BENCH_VIM_LIMIT  CPU seconds after which vim is stopped, its figure then
 #                    a bound (default 0: none)
+#   BENCH_STYLE      a preset named by a project file (.ornix.ini holding
+#                    Style=BENCH_STYLE) at the root of ornix's copies
 #   BENCH_FIGURES    a file to write the figures to as well, one set a line
 #                    under a header of column names (what report.sh reads)
 set -u
@@ -36,6 +38,7 @@ run_vim=${BENCH_VIM:-1}
 vim_rounds=${BENCH_VIM_ROUNDS:-$rounds}
 vim_limit=${BENCH_VIM_LIMIT:-0}
 figures=${BENCH_FIGURES:-}
+style=${BENCH_STYLE:-}
 bench_name=per_core
 . "$(dirname "$0")/lib.bash"
 
@@ -74,6 +77,14 @@ cpu_seconds() {
   awk 'END { printf "%.3f", $(NF - 1) + $NF }' "$work/time.out"
 }
 
+# A fresh copy of set $1 in $2 for ornix, under the project file of
+# BENCH_STYLE when there is one.
+copy_for_ornix() {
+  copy_set "$1" "$2"
+  [ -z "$style" ] || printf '[ORNIX_INDENTER]\nStyle=%s\n' "$style" > "$2/.ornix.ini" ||
+    fail "cannot write '$2/.ornix.ini'"
+}
+
 # The arguments that name a set's files to a program run in the copy's root.
 ornix_args() {
   case $1 in
@@ -89,7 +100,7 @@ quotient() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; e
 # ornix's instructions per line on a fresh copy of set $1 ($2 lines).
 instructions_per_line() {
   local out="$work/callgrind.$1.out" total
-  copy_set "$1" "$work/callgrind.$1"
+  copy_for_ornix "$1" "$work/callgrind.$1"
   rm -f "$out"
   # shellcheck disable=SC2046
   (cd "$work/callgrind.$1" && valgrind --tool=callgrind --callgrind-out-file="$out" \
@@ -138,7 +149,11 @@ for set in $sets; do
     order=$who_runs
     [ $((round % 2)) -eq 0 ] && order=$(echo "$who_runs" | tr ' ' '\n' | tac | tr '\n' ' ')
     for who in $order; do
-      copy_set "$set" "$work/$who"
+      if [ "$who" = ornix ]; then
+        copy_for_ornix "$set" "$work/$who"
+      else
+        copy_set "$set" "$work/$who"
+      fi
       if [ "$who" = ornix ]; then
         # shellcheck disable=SC2046
         seconds=$(cpu_seconds "$work/ornix" 0 "$ornix" indent -j 1 -i $(ornix_args "$set")) || exit 2
