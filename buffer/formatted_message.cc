@@ -4,6 +4,11 @@
 #include <cstdio>
 
 namespace ornix {
+namespace {
+
+uint32_t messagesShown = 0;
+
+}  // namespace
 
 void ShowFormattedMessage(const char* format, ...) {
   char text[MessageBufferSize];
@@ -13,6 +18,11 @@ void ShowFormattedMessage(const char* format, ...) {
   std::vsnprintf(text, sizeof text, format, values);
   va_end(values);
   HostShowMessage(text);
+  ++messagesShown;
+}
+
+uint32_t FormattedMessagesShown() {
+  return messagesShown;
 }
 
 }  // namespace ornix

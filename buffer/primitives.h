@@ -52,6 +52,10 @@ void IndentToColumn(int32_t indentColumn);
 // Formats like printf into a bounded 500-character buffer and shows it with
 // HostShowMessage.
 void ShowFormattedMessage(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// How many messages ShowFormattedMessage has shown so far. A memo that
+// would skip work next time keeps only work that showed none, since the
+// skipped work would have shown its messages again.
+uint32_t FormattedMessagesShown();
 // Search in direction (below 0 backward, otherwise forward). Returns 1 with
 // the cursor after the match (forward) or on its first character
 // (backward); 0 with the cursor unchanged. A backward search first steps one
