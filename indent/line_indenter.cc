@@ -61,7 +61,8 @@ int32_t CorrectedColumn(int32_t computed, const IndentContext& context, int16_t 
   }
   if (WhileLine.BeginsHere(first)) {
     SavedPosition saved;
-    if (FindMatchingDo(context.functionStart, BackwardWalksOf(context.run)))
+    if (FindMatchingDo(context.functionStart, BackwardWalksOf(context.run),
+                       DoSearchesOf(context.run)))
       return CurrentIndentation();
   }
   if (first == '}') return computed + indentSettings.BraceOffset - indentSettings.IndentLevel;

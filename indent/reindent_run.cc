@@ -20,6 +20,7 @@ void ReindentRun::BeginLine(BufferOffset lineStart) {
   labelWalks_.SetBelow(lineStart);
   ifWalks_.SetBelow(lineStart);
   bracketWalks_.SetBelow(lineStart);
+  doSearches_.SetBelow(lineStart);
 }
 
 void ReindentRun::EndLine(BufferOffset lineStart) {
@@ -29,6 +30,7 @@ void ReindentRun::EndLine(BufferOffset lineStart) {
   labelWalks_.SetBelow(NoOffset);
   ifWalks_.SetBelow(NoOffset);
   bracketWalks_.SetBelow(NoOffset);
+  doSearches_.SetBelow(NoOffset);
   // The backward search from a later line meets this line before any line
   // above it, and takes it when the pattern matches at its start; the
   // lines above it no longer change.

@@ -9,6 +9,7 @@
 
 #include "config/settings.h"
 #include "host/host_editor.h"
+#include "indent/statement_context.h"
 #include "scan/counted_walk.h"
 #include "scan/parse_state.h"
 #include "scan/whitespace.h"
@@ -81,6 +82,10 @@ class ReindentRun {
   // continued line's end: in a run of stray ")" lines each one counts the
   // ones above it.
   CountedWalkMemo* BracketWalks() { return &bracketWalks_; }
+  // The memo of FindMatchingDo's searches from a "while" above the line: in
+  // a run of 'while (x);' lines each one searches again from the one above
+  // it.
+  DoSearchMemo* DoSearches() { return &doSearches_; }
 
   // The last backward search for a line that begins with code, from a place
   // above the line being re-indented: where it began and the line start it
@@ -122,6 +127,7 @@ class ReindentRun {
   WalkMemo labelWalks_;
   CountedWalkMemo ifWalks_;
   CountedWalkMemo bracketWalks_;
+  DoSearchMemo doSearches_;
   BufferOffset codeLineFrom_ = NoOffset;
   BufferOffset codeLineFound_ = NoOffset;
   // The last line re-indented: its end and its first character.
@@ -144,6 +150,11 @@ inline CountedWalkMemo* IfWalksOf(ReindentRun* run) {
 }
 inline CountedWalkMemo* BracketWalksOf(ReindentRun* run) {
   return run != nullptr ? run->BracketWalks() : nullptr;
+}
+
+// The memo of the searches for a "do" of run, or null for a line on its own.
+inline DoSearchMemo* DoSearchesOf(ReindentRun* run) {
+  return run != nullptr ? run->DoSearches() : nullptr;
 }
 
 }  // namespace ornix

@@ -8,6 +8,9 @@
 // Covered by tests/indent/statement_context_test.cc.
 #include "indent/statement_context.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "buffer/messages.h"
 #include "buffer/pattern_matcher.h"
 #include "buffer/primitives.h"
@@ -26,6 +29,11 @@ const PatternMatcher ElseKeyword("else[^A-Za-z0-9$_]");
 const PatternMatcher IfKeyword("if[^A-Za-z0-9$_]");
 
 enum class Outcome { Undecided, Found, Failed };
+
+// A reach past every character: a search that may have read that far.
+constexpr BufferOffset Unbounded = INT32_MAX;
+// What a forward ScanCexp steps over alone when no code follows it.
+constexpr const char* LeadingPunctuation = ":;?,";
 
 }  // namespace
 
@@ -49,7 +57,42 @@ void BackwardToContinuedStart(BufferOffset limit, CountedWalkMemo* brackets) {
   SkipChars(Forward, LineBlanks);
 }
 
-int16_t FindMatchingDo(BufferOffset limit, WalkMemo* walks) {
+namespace {
+
+int16_t SearchFromWhile(BufferOffset limit, WalkMemo* walks, DoSearchMemo* dos,
+                        BufferOffset* reach);
+
+// The search again from the inner "while" at the cursor, or its answer
+// from dos; *reach moves on as SearchFromWhile moves it.
+int16_t SearchFromInnerWhile(BufferOffset limit, DoSearchMemo* dos, BufferOffset* reach) {
+  const BufferOffset from = HostGetPosition();
+  if (dos == nullptr) return SearchFromWhile(limit, nullptr, nullptr, reach);
+  if (const DoSearchMemo::Search* known = dos->Find(from, limit)) {
+    *reach = std::max(*reach, known->reach);
+    if (known->doAt == NoOffset) return 0;
+    HostSetPosition(known->doAt);
+    return 1;
+  }
+  const uint32_t messages = FormattedMessagesShown();
+  BufferOffset innerReach = from;
+  const int16_t found = SearchFromWhile(limit, nullptr, dos, &innerReach);
+  if (dos->Records(innerReach) && FormattedMessagesShown() == messages)
+    dos->Remember({from, limit, found ? HostGetPosition() : NoOffset, innerReach});
+  *reach = std::max(*reach, innerReach);
+  return found;
+}
+
+// FindMatchingDo, moving *reach on so that every character it reads lies
+// on the line of *reach or above it. The backward moves start no later
+// than origin and read nothing after the line they start on, and the
+// keyword tests read no further than the "while" at origin. A forward move
+// reads no further than where it ends, unless it finds no end: a failed
+// move, or a ";" stepped over alone because no code follows it, reads on
+// to the buffer's end. (One that passes a "/*" also learns whether a "*/"
+// follows anywhere, which no change to the blanks that begin lines can
+// alter.)
+int16_t SearchFromWhile(BufferOffset limit, WalkMemo* walks, DoSearchMemo* dos,
+                        BufferOffset* reach) {
   // first stays true until an expression followed by ";" has been passed:
   // that first ";" may end the body of the do, a second one cannot.
   bool first = true;
@@ -73,7 +116,12 @@ int16_t FindMatchingDo(BufferOffset limit, WalkMemo* walks) {
     // Whatever the forward move does, the next round starts from here, the
     // start of the expression just passed, so every round ends strictly
     // before the one above it.
-    if (ScanCexp(Forward)) {
+    if (!ScanCexp(Forward)) {
+      *reach = Unbounded;
+    } else {
+      const BufferOffset end = HostGetPosition();
+      const bool steppedOverAlone = end == here + 1 && InSet(CharAt(here), LeadingPunctuation);
+      *reach = steppedOverAlone ? Unbounded : std::max(*reach, end);
       if (!first && CharBeforeCursor() == '}') outcome = Outcome::Failed;
       if (outcome == Outcome::Undecided && HostGetChar() == ';' && CharBeforeCursor() == '}')
         outcome = Outcome::Failed;
@@ -84,7 +132,8 @@ int16_t FindMatchingDo(BufferOffset limit, WalkMemo* walks) {
         // two moves back then land on it, and starting over there would
         // never end.
         if (first && CharBeforeCursor() == ')' && ScanCexp(Backward) && ScanCexp(Backward) &&
-            HostGetPosition() < origin && WhileKeyword.BeginsHere() && FindMatchingDo(limit)) {
+            HostGetPosition() < origin && WhileKeyword.BeginsHere() &&
+            SearchFromInnerWhile(limit, dos, reach)) {
           // A whole 'do ... while (y);' stood here; go on before its "do".
           continue;
         }
@@ -97,6 +146,25 @@ int16_t FindMatchingDo(BufferOffset limit, WalkMemo* walks) {
   }
   if (outcome != Outcome::Found) HostSetPosition(origin);
   return outcome == Outcome::Found ? 1 : 0;
+}
+
+}  // namespace
+
+int16_t FindMatchingDo(BufferOffset limit, WalkMemo* walks, DoSearchMemo* dos) {
+  BufferOffset reach = HostGetPosition();
+  return SearchFromWhile(limit, walks, dos, &reach);
+}
+
+const DoSearchMemo::Search* DoSearchMemo::Find(BufferOffset from, BufferOffset limit) const {
+  if (below_ == NoOffset) return nullptr;
+  for (const Search& search : searches_)
+    if (search.from == from && search.limit == limit) return &search;
+  return nullptr;
+}
+
+void DoSearchMemo::Remember(const Search& search) {
+  searches_[next_] = search;
+  next_ = (next_ + 1) % RememberedSearches;
 }
 
 void FindMatchingIf(BufferOffset limit, CountedWalkMemo* walks, CountedWalkMemo* brackets) {

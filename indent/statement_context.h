@@ -26,12 +26,53 @@ void BackwardToContinuedStart(BufferOffset limit, CountedWalkMemo* brackets = nu
 int16_t LookingAtCaseLabel();
 int16_t LookingAtCaseLabel(int16_t atCursor);
 
+// What FindMatchingDo answered from a "while" above the line being
+// re-indented, while a buffer is re-indented line after line
+// (indent/reindent_run.h). A search that passes a whole 'do ... while (y);'
+// standing before its "while" searches again from that inner "while"; in a
+// run of 'while (x);' lines each of those searches went on to the "while"
+// above it, and so on up the run. Each search's answer is kept when every
+// character it read lies before the line being re-indented, which then no
+// longer changes, and it showed no message: a later search from the same
+// "while" with the same limit then takes it, and reads no further.
+class DoSearchMemo {
+ public:
+  struct Search {
+    BufferOffset from = NoOffset;  // the "w" searched from
+    BufferOffset limit = NoOffset;
+    BufferOffset doAt = NoOffset;  // the "do" found; NoOffset: none
+    // Every character the search read lies on this offset's line or
+    // above it.
+    BufferOffset reach = NoOffset;
+  };
+
+  // Searches are kept only when their reach lies before offset below (the
+  // start of the line being re-indented); NoOffset: none are kept, and
+  // none is found.
+  void SetBelow(BufferOffset below) { below_ = below; }
+  bool Records(BufferOffset reach) const { return reach < below_; }
+  // The search from from with limit; null when none is known.
+  const Search* Find(BufferOffset from, BufferOffset limit) const;
+  void Remember(const Search& search);
+
+ private:
+  static constexpr int RememberedSearches = 8;
+
+  BufferOffset below_ = NoOffset;
+  Search searches_[RememberedSearches];
+  int next_ = 0;
+};
+
 // Called with the cursor on the "w" of a line's leading "while". Returns 1
 // with the cursor on the "do" that the "while" closes; 0 with the cursor
 // back where it was when the "while" begins a loop of its own. The search
 // stops at a statement boundary, an open brace, the buffer start or limit.
-// walks: the memo for its backward walks, when it runs in a re-indent run.
-int16_t FindMatchingDo(BufferOffset limit, WalkMemo* walks = nullptr);
+// walks and dos: the memos of its backward walks and of the searches it
+// makes again from a "while" above, when it runs in a re-indent run; the
+// answer, the cursor and the messages are the same. A search taken from
+// dos leaves LastMatch as it found it, which nothing reads before
+// searching again.
+int16_t FindMatchingDo(BufferOffset limit, WalkMemo* walks = nullptr, DoSearchMemo* dos = nullptr);
 
 // Called with the cursor on the "e" of a line's leading "else". Leaves the
 // cursor on the matching "if" (nested else/if pairs counted), at limit (a

@@ -228,6 +228,42 @@ std::string StrayClosers(int lines) {
   return Generated("void\nf (void)\n{\n  if (x)\n    y ();\n", Lines, lines, "  return;\n}\n");
 }
 
+// Runs of 'while (x);' lines, among 'do' statements whose "while" closes
+// them, preprocessor lines, comments and loops of their own: the search for
+// the "do" of each one passes the whole 'do ... while (y);' standing before
+// it, searches again from that "while", and so on up the run. Among them a
+// condition over two lines, a string that holds a "//" (a forward scan
+// runs on past it), and a mismatched bracket, whose parse message the
+// searches show.
+std::string WhileRuns(int lines) {
+  static constexpr const char* Lines[] = {
+      "\twhile (x);\n",
+      "while (x);\n",
+      "#if 0\n",
+      "  while (x@);\n",
+      "#endif\n",
+      "\tdo {\n",
+      "\t} while (x);\n",
+      "\twhile (x);\n",
+      "/* while (@); */\n",
+      "\tdo x++; while (y);\n",
+      "\twhile (x);\n",
+      "\twhile (f (a,\n\t       b@));\n",
+      "\twhile (a) b (@);\n",
+      "\twhile (x);\n",
+      "\tdo\n",
+      "\t\tx++;\n",
+      "\twhile (x);\n",
+      "\ts = \"(//)\";\n",
+      "\twhile (x);\n",
+      "\twhile (x];\n",
+      "\twhile (x);\n",
+      "\t} while (x);\n",
+      "\twhile (x);\n",
+  };
+  return Generated("int\nf (int x)\n{\n  if (x)\n    y ();\n", Lines, lines, "  return;\n}\n");
+}
+
 // The parameter declarations of an old-style definition, with comments,
 // preprocessor lines and a declaration over two lines among them: each
 // one's search back for a line that begins with code passes the ones
@@ -314,6 +350,11 @@ TEST_F(ReindentLinesTest, GeneratedTextsComeOutTheSame) {
   static constexpr const char* ElseAndIf[] = {"\telse\n", "#if B\n"};
   static constexpr const char* OnlyParentheses[] = {"\t)\n"};
   static constexpr const char* ElseAndBrace[] = {"\telse\n", "\t}\n"};
+  static constexpr const char* OnlyWhile[] = {"\twhile (x);\n"};
+  static constexpr const char* OnlyDo[] = {"\tdo\n"};
+  static constexpr const char* WhileAndIfZero[] = {"#if 0\n", "\twhile (x);\n", "#endif\n",
+                                                   "\twhile (x);\n"};
+  static constexpr const char* WhileAfterDo[] = {"\tdo {\n", "\t} while (x);\n", "\twhile (x);\n"};
   struct Row {
     const char* name;
     std::string text;
@@ -343,6 +384,16 @@ TEST_F(ReindentLinesTest, GeneratedTextsComeOutTheSame) {
       {"stray braces at the top level", StrayBraces(700)},
       {"blocks after labels, comments and conditionals", BlockPreludes(240)},
       {"line comments above lines", LineComments(300)},
+      {"runs of while lines", WhileRuns(700)},
+      {"only while lines", "int\nf ()\n{\n" + Generated("", OnlyWhile, 400, "}\n")},
+      {"while lines between #if 0 and #endif",
+       "int\nf ()\n{\n" + Generated("", WhileAndIfZero, 400, "}\n")},
+      {"while lines after do statements",
+       "int\nf ()\n{\n" + Generated("", WhileAfterDo, 400, "}\n")},
+      // Each "while" closes the "do" its search finds by passing the inner
+      // do statement whole.
+      {"nested do statements", "int\nf ()\n{\n" + Generated("", OnlyDo, 300, "\t\tx++;\n") +
+                                   Generated("", OnlyWhile, 300, "}\n")},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

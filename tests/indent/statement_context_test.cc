@@ -91,6 +91,69 @@ TEST_F(StatementContextTest, FindMatchingDoStopsAtTheLimit) {
   EXPECT_EQ(FindMatchingDo(0), 1);
 }
 
+// The text with the line body repeated count times.
+std::string Repeated(const char* body, int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += body;
+  return text;
+}
+
+// As the re-indent run calls it, line after line from the top, each
+// line's search may take what the searches on the lines above learned:
+// the answer, the cursor and the messages are those of the search without
+// the memo.
+TEST_F(StatementContextTest, FindMatchingDoWithItsMemoAnswersAsWithout) {
+  struct Case {
+    const char* name;
+    std::string text;
+    bool kept;  // whether the search from the last line but one is kept
+  };
+  const std::string DeepWhile =
+      "\twhile (" + std::string(70, '(') + "x" + std::string(70, ')') + ");\n";
+  const std::vector<Case> cases = {
+      {"while lines", "{\n" + Repeated("\twhile (x);\n", 40), true},
+      {"nested do statements", "{\n" + Repeated("do\n", 40) + "x;\n" + Repeated("while (x);\n", 40),
+       true},
+      {"while lines after do statements", "{\n" + Repeated("do {\n} while (x);\nwhile (x);\n", 20),
+       true},
+      // The walk back to each line's end parses that line, which shows a
+      // message: such a search is not kept, and shows it again every time.
+      {"brackets nested too deep", "{\n" + Repeated(DeepWhile.c_str(), 40), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Load(c.text);
+    DoSearchMemo memo;
+    BufferOffset lastButOne = NoOffset, last = NoOffset;
+    for (size_t at = c.text.find("while"); at != std::string::npos;
+         at = c.text.find("while", at + 1)) {
+      const BufferOffset origin = static_cast<BufferOffset>(at);
+      const BufferOffset lineStart = static_cast<BufferOffset>(c.text.rfind('\n', at) + 1);
+      if (c.text.find_first_not_of(" \t", lineStart) != at) continue;  // not a leading one
+      SCOPED_TRACE(origin);
+      editor.SetCursor(origin);
+      editor.messages.clear();
+      const int16_t found = FindMatchingDo(0);
+      const BufferOffset cursor = Cursor();
+      const std::vector<std::string> messages = editor.messages;
+
+      editor.SetCursor(origin);
+      editor.messages.clear();
+      memo.SetBelow(lineStart);
+      EXPECT_EQ(FindMatchingDo(0, nullptr, &memo), found);
+      memo.SetBelow(NoOffset);
+      EXPECT_EQ(Cursor(), cursor);
+      EXPECT_EQ(editor.messages, messages);
+      EXPECT_EQ(editor.SavedDepth(), 0u);
+      lastButOne = last;
+      last = origin;
+    }
+    // The last line's search searched again from the line above it.
+    memo.SetBelow(last);
+    EXPECT_EQ(memo.Find(lastButOne, 0) != nullptr, c.kept);
+  }
+}
+
 struct IfCase {
   const char* name;
   const char* text;  // '@' on the "e" of the else
