@@ -4,9 +4,11 @@
 # and "#define" lines, stray "}" and ")" lines inside a function, and the
 # declarations of an old-style definition; "#if" and "#define" lines each
 # after an "else", stray "}" lines each after an unbraced "if" (all but the
-# first at the top level), and "else" lines each before a stray "}". Each shape is generated at two
-# sizes; the second is twice the first, so a linear cost gives a ratio near
-# 2 and a quadratic one near 4. Prints, per shape, user plus system CPU
+# first at the top level), and "else" lines each before a stray "}";
+# 'while (x);' lines, alone, between "#if 0" and "#endif" lines, and after
+# 'do {' and '} while (x);' pairs. Each shape is generated at two sizes;
+# the second is twice the first, so a linear cost gives a ratio near 2 and
+# a quadratic one near 4. Prints, per shape, user plus system CPU
 # seconds of `ornix indent FILE` on one core at both sizes, their ratio, and
 # the first digits of the output's sha256 at the larger size (a change to
 # the engine must leave it as it was). Run by hand, never in tests.
@@ -14,7 +16,7 @@
 # usage: pathological.sh ORNIX [WORK_DIR]
 #   BENCH_SHAPES  which shapes (default "labels else preprocessor braces
 #                 parens declarations preprocessor-else braces-if
-#                 else-braces")
+#                 else-braces while while-if0 while-do")
 #   BENCH_SIZES   the two sizes in lines (default "10000 20000")
 #   BENCH_LIMIT   seconds after which a run is stopped, its figure then a
 #                 bound (default 300; 0: none)
@@ -22,7 +24,7 @@
 set -u
 ornix=${1:?usage: pathological.sh ORNIX [WORK_DIR]}
 work=${2:-${TMPDIR:-/tmp}/ornix-pathological}
-shapes=${BENCH_SHAPES:-labels else preprocessor braces parens declarations preprocessor-else braces-if else-braces}
+shapes=${BENCH_SHAPES:-labels else preprocessor braces parens declarations preprocessor-else braces-if else-braces while while-if0 while-do}
 read -r small large <<< "${BENCH_SIZES:-10000 20000}"
 limit=${BENCH_LIMIT:-300}
 core=${BENCH_CORE:-0}
@@ -63,6 +65,11 @@ generate() {
         print (i % 2 == 0 ? "\telse" : i % 4 == 1 ? "#if B" : "#define A 1")
       else if (shape == "braces-if") print (i % 2 ? "}" : "\tif (x)")
       else if (shape == "else-braces") print (i % 2 ? "\t}" : "\telse")
+      else if (shape == "while") print "\twhile (x);"
+      else if (shape == "while-if0")
+        print (i % 4 == 0 ? "#if 0" : i % 4 == 2 ? "#endif" : "\twhile (x);")
+      else if (shape == "while-do")
+        print (i % 3 == 0 ? "\tdo {" : i % 3 == 1 ? "\t} while (x);" : "\twhile (x);")
     }
     print "\treturn;"
     print "}"
@@ -90,7 +97,7 @@ printf '%-17s | %9s %9s | %6s | %s\n' shape "$small" "$large" ratio "output sha2
 for shape in $shapes; do
   case $shape in
     labels | else | preprocessor | braces | parens | declarations | preprocessor-else | \
-      braces-if | else-braces) ;;
+      braces-if | else-braces | while | while-if0 | while-do) ;;
     *) fail "unknown shape '$shape'" ;;
   esac
   generate "$shape" "$small" "$work/$shape.$small.c"
