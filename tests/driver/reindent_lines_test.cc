@@ -335,6 +335,27 @@ std::string Soup(unsigned seed, int lines) {
   return text;
 }
 
+// Random lines of do and while statements, nested and one after another,
+// now and then with a piece after them that makes the scans forward and
+// backward disagree: a string that holds a "//", a comment begun and never
+// ended, a stray closer.
+std::string DoWhileSoup(unsigned seed, int lines) {
+  static constexpr const char* Statements[] = {
+      "do",     "\tdo", "do {", "} while (y);", "while (x);",       "\twhile (x);", "  while (x);",
+      "x++;",   "{",    "}",    "while (a) b;", "do x; while (y);", "#if 0",        "#endif",
+      "/* c */"};
+  static constexpr const char* Pieces[] = {" \"(//)\"", " \"", " /*", " */",          " //",
+                                           ")",         "(",   ";",   " while (f (a,"};
+  std::mt19937 random(seed);
+  std::string text = "int\nf ()\n{\n";
+  for (int line = 0; line < lines; ++line) {
+    text += Statements[random() % std::size(Statements)];
+    if (random() % 8 == 0) text += Pieces[random() % std::size(Pieces)];
+    text += '\n';
+  }
+  return text + "}\n";
+}
+
 TEST_F(ReindentLinesTest, TheSampleComesOutTheSame) {
   const std::string sample =
       testing::ReadFileText(std::string(ORNIX_SOURCE_DIR) + "/samples/sample.c");
@@ -413,6 +434,14 @@ TEST_F(ReindentLinesTest, RandomTextsComeOutTheSame) {
   for (unsigned seed = 1; seed <= Seeds; ++seed) {
     SCOPED_TRACE(seed);
     ExpectSameBothWays(Soup(seed, 120));
+  }
+}
+
+TEST_F(ReindentLinesTest, RandomDoAndWhileTextsComeOutTheSame) {
+  constexpr unsigned Seeds = 200;
+  for (unsigned seed = 1; seed <= Seeds; ++seed) {
+    SCOPED_TRACE(seed);
+    ExpectSameBothWays(DoWhileSoup(seed, 150));
   }
 }
 
