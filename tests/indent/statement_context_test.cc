@@ -119,6 +119,9 @@ TEST_F(StatementContextTest, FindMatchingDoWithItsMemoAnswersAsWithout) {
       // The walk back to each line's end parses that line, which shows a
       // message: such a search is not kept, and shows it again every time.
       {"brackets nested too deep", "{\n" + Repeated(DeepWhile.c_str(), 40), false},
+      // Forward, the string above reads on to the buffer's end: the search
+      // from the "while" below it reaches past the line.
+      {"a string that a forward scan cannot pass", "{\n\t{\"\n\twhile (x);\n\twhile (x);\n", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
