@@ -239,8 +239,13 @@ bool FileHoldsText(const std::string& path, const SourceFile& read, editor::Text
   return same;
 }
 
-bool ReplaceSource(const std::string& path, const SourceFile& read, editor::TextHalves text,
-                   std::string* error) {
+namespace {
+
+// Writes the rewrite of read, text, through replace(path, writer, options,
+// cause): either at once or into a batch.
+template <typename Replace>
+bool PutSource(const std::string& path, const SourceFile& read, editor::TextHalves text,
+               std::string* error, Replace replace) {
   std::string cause;
   platform::ReplaceOptions options;
   if (read.identity) options.expected = &*read.identity;
@@ -248,23 +253,24 @@ bool ReplaceSource(const std::string& path, const SourceFile& read, editor::Text
     return PutDiskText(text, read.crlf,
                        [fd](std::string_view piece) { return platform::WriteAll(fd, piece); });
   };
-  if (platform::ReplaceFileAtomically(path, write, options, &cause)) return true;
+  if (replace(path, write, options, &cause)) return true;
   *error = WriteError(path, cause);
   return false;
 }
 
+}  // namespace
+
+bool ReplaceSource(const std::string& path, const SourceFile& read, editor::TextHalves text,
+                   std::string* error) {
+  return PutSource(path, read, text, error, [](auto&&... arguments) {
+    return platform::ReplaceFileAtomically(arguments...);
+  });
+}
+
 bool AddSource(platform::ReplaceBatch* batch, const std::string& path, const SourceFile& read,
                editor::TextHalves text, std::string* error) {
-  std::string cause;
-  platform::ReplaceOptions options;
-  if (read.identity) options.expected = &*read.identity;
-  auto write = [&](int fd) {
-    return PutDiskText(text, read.crlf,
-                       [fd](std::string_view piece) { return platform::WriteAll(fd, piece); });
-  };
-  if (batch->Add(path, write, options, &cause)) return true;
-  *error = WriteError(path, cause);
-  return false;
+  return PutSource(path, read, text, error,
+                   [batch](auto&&... arguments) { return batch->Add(arguments...); });
 }
 
 std::string WriteError(const std::string& path, const std::string& cause) {
