@@ -387,6 +387,17 @@ c.c"
   expect_eq "flush fails: the messages" "$err" "ornix: cannot write '$work/unflushed/a.c': Input/output error
 ornix: cannot write '$work/unflushed/b.c': not replaced, as another file rewritten with it could not be flushed to the disk (Input/output error)"
 
+  # Each .c file below $2 as it was or wholly re-indented, and no
+  # temporary file left: what an interrupted -i must leave.
+  expect_each_file_whole() {
+    local whole=0 file
+    expect_eq "$1: no temporary file left" "$(find "$2" -name '*.tmp' | wc -l)" 0
+    for file in $(find "$2" -name '*.c'); do
+      cmp -s "$file" "$work/bad.c" || cmp -s "$file" "$work/bad.indented" || whole=1
+    done
+    expect_eq "$1: every file as it was or re-indented" "$whole" 0
+  }
+
   # Ctrl-C, TERM or HUP to the whole process group while rewrites are being
   # written, by the parent (-j 1) and by 8 workers: the run ends by the
   # signal, no temporary file is left, and each file is either as it was or
@@ -404,12 +415,7 @@ ornix: cannot write '$work/unflushed/b.c': not replaced, as another file rewritt
         setsid -w env LD_PRELOAD="$shim" ASAN_OPTIONS=verify_asan_link_order=0 \
         timeout "$limit" "$ornix" indent -i -r -j "$jobs" "$tree"; } 2> /dev/null
       expect_status "$name" $? $((128 + $(kill -l "$signal")))
-      expect_eq "$name: no temporary file left" "$(find "$tree" -name '*.tmp' | wc -l)" 0
-      whole=0
-      for file in $(find "$tree" -name '*.c'); do
-        cmp -s "$file" "$work/bad.c" || cmp -s "$file" "$work/bad.indented" || whole=1
-      done
-      expect_eq "$name: every file as it was or re-indented" "$whole" 0
+      expect_each_file_whole "$name" "$tree"
     done
   done
 
@@ -427,12 +433,7 @@ ornix: cannot write '$work/unflushed/b.c': not replaced, as another file rewritt
       SHIM_FSYNC_IN="$tree/" SHIM_RAISE=$(kill -l "$signal") \
         shimmed indent -i -r -j "$jobs" "$tree" > /dev/null 2>&1
       expect_eq "$name: failed" "$([ $? -ne 0 ] && echo yes)" yes
-      expect_eq "$name: no temporary file left" "$(find "$tree" -name '*.tmp' | wc -l)" 0
-      whole=0
-      for file in $(find "$tree" -name '*.c'); do
-        cmp -s "$file" "$work/bad.c" || cmp -s "$file" "$work/bad.indented" || whole=1
-      done
-      expect_eq "$name: every file as it was or re-indented" "$whole" 0
+      expect_each_file_whole "$name" "$tree"
     done
   done
 fi
