@@ -54,7 +54,7 @@ bool ReindentRun::CommaWalkEnd(BufferOffset brace, BufferOffset from, BufferOffs
 
 void ReindentRun::RememberCommaWalk(BufferOffset brace, BufferOffset from, BufferOffset end) {
   // Only walks from above the line being re-indented, whose text stays.
-  if (commaWalks_.Records(from)) commaWalks_.Remember(from, brace, end);
+  if (commaWalks_.Records(from)) commaWalks_.Remember({from, brace, end});
 }
 
 bool ReindentRun::LabelWalkEnd(BufferOffset brace, BufferOffset from, BufferOffset* end) const {
@@ -62,7 +62,7 @@ bool ReindentRun::LabelWalkEnd(BufferOffset brace, BufferOffset from, BufferOffs
 }
 
 void ReindentRun::RememberLabelWalk(BufferOffset brace, BufferOffset from, BufferOffset end) {
-  if (labelWalks_.Records(from)) labelWalks_.Remember(from, brace, end);
+  if (labelWalks_.Records(from)) labelWalks_.Remember({from, brace, end});
 }
 
 bool ReindentRun::LastCodeLineSearch(BufferOffset* from, BufferOffset* found) const {

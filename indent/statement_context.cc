@@ -156,15 +156,9 @@ int16_t FindMatchingDo(BufferOffset limit, WalkMemo* walks, DoSearchMemo* dos) {
 }
 
 const DoSearchMemo::Search* DoSearchMemo::Find(BufferOffset from, BufferOffset limit) const {
-  if (below_ == NoOffset) return nullptr;
-  for (const Search& search : searches_)
+  for (const Search& search : Entries())
     if (search.from == from && search.limit == limit) return &search;
   return nullptr;
-}
-
-void DoSearchMemo::Remember(const Search& search) {
-  searches_[next_] = search;
-  next_ = (next_ + 1) % RememberedSearches;
 }
 
 void FindMatchingIf(BufferOffset limit, CountedWalkMemo* walks, CountedWalkMemo* brackets) {

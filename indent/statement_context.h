@@ -7,6 +7,7 @@
 
 #include "host/host_editor.h"
 #include "scan/counted_walk.h"
+#include "scan/recent_above.h"
 #include "scan/whitespace.h"
 
 namespace ornix {
@@ -35,32 +36,21 @@ int16_t LookingAtCaseLabel(int16_t atCursor);
 // character it read lies before the line being re-indented, which then no
 // longer changes, and it showed no message: a later search from the same
 // "while" with the same limit then takes it, and reads no further.
-class DoSearchMemo {
- public:
-  struct Search {
-    BufferOffset from = NoOffset;  // the "w" searched from
-    BufferOffset limit = NoOffset;
-    BufferOffset doAt = NoOffset;  // the "do" found; NoOffset: none
-    // Every character the search read lies on this offset's line or
-    // above it.
-    BufferOffset reach = NoOffset;
-  };
+struct DoSearch {
+  BufferOffset from = NoOffset;  // the "w" searched from
+  BufferOffset limit = NoOffset;
+  BufferOffset doAt = NoOffset;  // the "do" found; NoOffset: none
+  // Every character the search read lies on this offset's line or above
+  // it: a search is kept only when Records(reach).
+  BufferOffset reach = NoOffset;
+};
 
-  // Searches are kept only when their reach lies before offset below (the
-  // start of the line being re-indented); NoOffset: none are kept, and
-  // none is found.
-  void SetBelow(BufferOffset below) { below_ = below; }
-  bool Records(BufferOffset reach) const { return reach < below_; }
+class DoSearchMemo : public RecentAbove<DoSearch> {
+ public:
+  using Search = DoSearch;
+
   // The search from from with limit; null when none is known.
   const Search* Find(BufferOffset from, BufferOffset limit) const;
-  void Remember(const Search& search);
-
- private:
-  static constexpr int RememberedSearches = 8;
-
-  BufferOffset below_ = NoOffset;
-  Search searches_[RememberedSearches];
-  int next_ = 0;
 };
 
 // Called with the cursor on the "w" of a line's leading "while". Returns 1

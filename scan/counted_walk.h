@@ -14,49 +14,41 @@
 #include <cstdint>
 
 #include "host/host_editor.h"
+#include "scan/recent_above.h"
 
 namespace ornix {
 
-class CountedWalkMemo {
- public:
-  struct Walk {
-    // Where a round of the walk began, and what else its steps depend on
-    // (the walk's limit, the bracket it counts).
-    BufferOffset from = NoOffset;
-    int32_t key = 0;
-    // The count at the start of that round, at least 1.
-    int32_t count = 0;
-    BufferOffset end = NoOffset;
-    // Whether the walk ended as its count came to 0; otherwise it stopped
-    // where any count would have stopped it.
-    bool countedOut = false;
-    // Whether it stopped on a failed step (whose message the walk shows).
-    bool failed = false;
-    // The highest count reached from the start of that round on, for a
-    // walk whose count is narrow enough to overflow.
-    int32_t peak = 0;
-  };
+// A round of a counted walk.
+struct CountedWalk {
+  // Where a round of the walk began, and what else its steps depend on
+  // (the walk's limit, the bracket it counts).
+  BufferOffset from = NoOffset;
+  int32_t key = 0;
+  // The count at the start of that round, at least 1.
+  int32_t count = 0;
+  BufferOffset end = NoOffset;
+  // Whether the walk ended as its count came to 0; otherwise it stopped
+  // where any count would have stopped it.
+  bool countedOut = false;
+  // Whether it stopped on a failed step (whose message the walk shows).
+  bool failed = false;
+  // The highest count reached from the start of that round on, for a
+  // walk whose count is narrow enough to overflow.
+  int32_t peak = 0;
+};
 
-  // Walks record only rounds that begin before offset below (the start of
-  // the line being re-indented): a walk from a place reads only the text
-  // before the end of that place's line, which then no longer changes.
-  // NoOffset: none are recorded, and none are found.
-  void SetBelow(BufferOffset below) { below_ = below; }
-  bool Records(BufferOffset from) const { return from < below_; }
+// Walks record only rounds that begin before the line being re-indented: a
+// walk from a place reads only the text before the end of that place's line.
+class CountedWalkMemo : public RecentAbove<CountedWalk> {
+ public:
+  using Walk = CountedWalk;
+
   // A walk that began a round at from, with key, and a count there of at
   // most count (the nearest below it); null when none is known. With the
   // same count it ends where this one ends. With a smaller one this one
   // ends there too when that one stopped; when that one counted out, this
   // one is at its end with the difference of the counts left.
   const Walk* Find(BufferOffset from, int32_t key, int32_t count) const;
-  void Remember(const Walk& walk);
-
- private:
-  static constexpr int RememberedWalks = 8;
-
-  BufferOffset below_ = NoOffset;
-  Walk walks_[RememberedWalks];
-  int next_ = 0;
 };
 
 }  // namespace ornix

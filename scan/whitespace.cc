@@ -110,23 +110,17 @@ void BackwardToNonComment(BufferOffset limit, WalkMemo* memo) {
   if (limit < 0) limit = 0;
   Steps steps;
   Walk(limit, memo, &steps);
-  for (int i = 0; i < steps.count; ++i) memo->Remember(steps.places[i], limit, HostGetPosition());
+  for (int i = 0; i < steps.count; ++i) memo->Remember({steps.places[i], limit, HostGetPosition()});
 }
 
 bool WalkMemo::Find(BufferOffset from, BufferOffset limit, BufferOffset* end) const {
-  if (below_ == NoOffset) return false;
-  for (const Walk& walk : walks_) {
+  for (const BackwardWalk& walk : Entries()) {
     if (walk.from == from && walk.limit == limit) {
       *end = walk.end;
       return true;
     }
   }
   return false;
-}
-
-void WalkMemo::Remember(BufferOffset from, BufferOffset limit, BufferOffset end) {
-  walks_[next_] = Walk{from, limit, end};
-  next_ = (next_ + 1) % RememberedWalks;
 }
 
 }  // namespace ornix

@@ -4,10 +4,18 @@
 
 #include "host/direction.h"
 #include "host/host_editor.h"
+#include "scan/recent_above.h"
 
 namespace ornix {
 
 class WalkMemo;
+
+// A backward walk that passed from, with its limit, and where it ended.
+struct BackwardWalk {
+  BufferOffset from = NoOffset;
+  BufferOffset limit = NoOffset;
+  BufferOffset end = NoOffset;
+};
 
 // Moves over blanks and comments, forward when direction is exactly 1,
 // otherwise backward, onto the nearest character of code (backward: the
@@ -28,26 +36,9 @@ void BackwardToNonComment(BufferOffset limit, WalkMemo* memo = nullptr);
 // that one did. BackwardToNonComment keeps its walks in the one it is given:
 // a long run of comment or preprocessor lines is then walked once, not once
 // for every line below it.
-class WalkMemo {
+class WalkMemo : public RecentAbove<BackwardWalk> {
  public:
-  // Walks record only places before offset below (the start of the line
-  // being re-indented); NoOffset: none, and none is found.
-  void SetBelow(BufferOffset below) { below_ = below; }
-  bool Records(BufferOffset from) const { return from < below_; }
   bool Find(BufferOffset from, BufferOffset limit, BufferOffset* end) const;
-  void Remember(BufferOffset from, BufferOffset limit, BufferOffset end);
-
- private:
-  static constexpr int RememberedWalks = 8;
-  struct Walk {
-    BufferOffset from = NoOffset;
-    BufferOffset limit = NoOffset;
-    BufferOffset end = NoOffset;
-  };
-
-  BufferOffset below_ = NoOffset;
-  Walk walks_[RememberedWalks];
-  int next_ = 0;
 };
 
 }  // namespace ornix
