@@ -228,6 +228,7 @@ void SearchMemo::Remember(const GapBuffer& text, Entry& entry, size_t from,
                           std::optional<SearchMatch> match) {
   entry.answered = true;
   mayHold_ |= uint64_t{1} << (&entry - entries_.data());
+  quietFrom_ = Everywhere;
   entry.from = from;
   entry.found = match.has_value();
   entry.limit = match ? match->start : text.Size();
@@ -277,7 +278,8 @@ void SearchMemo::Shift(Entry& entry, size_t at, size_t by) {
 }
 
 void SearchMemo::BeforeInsert(const GapBuffer& text, size_t at, size_t count) {
-  if (count == 0) return;
+  if (count == 0 || at >= quietFrom_) return;
+  size_t quiet = 0;
   for (uint64_t held = mayHold_; held != 0; held &= held - 1) {
     const int index = __builtin_ctzll(held);
     Entry& entry = entries_[index];
@@ -285,63 +287,75 @@ void SearchMemo::BeforeInsert(const GapBuffer& text, size_t at, size_t count) {
       mayHold_ &= ~(uint64_t{1} << index);
       continue;
     }
-    if (at < entry.from) {
-      // Before the stretch read, the byte before it included: all moves.
-      Shift(entry, at, count);
-      continue;
-    }
-    if (!Reads(text, entry, at)) continue;
-    // Bytes put in before the match's first byte leave what it read as it
-    // was; bytes put in after it change that.
-    if (entry.readEnd != Everywhere)
-      entry.readEnd = entry.found && at > entry.limit ? Everywhere : entry.readEnd + count;
-    if (entry.from > at) entry.from += count;
-    if (entry.limit >= at) entry.limit += count;
-    for (size_t i = 0; i < entry.editCount; ++i) {
-      Edit& edit = entry.edits[i];
-      if (edit.begin >= at) edit.begin += count;
-      if (edit.end > at) edit.end += count;
-    }
-    const size_t behind = entry.behind;
-    if (at + count + behind > entry.from) AddEdit(entry, {at, at + count});
+    InsertInto(text, entry, at, count);
+    if (entry.answered) quiet = std::max({quiet, entry.from, entry.readEnd});
   }
+  quietFrom_ = quiet;
+}
+
+void SearchMemo::InsertInto(const GapBuffer& text, Entry& entry, size_t at, size_t count) const {
+  if (at < entry.from) {
+    // Before the stretch read, the byte before it included: all moves.
+    Shift(entry, at, count);
+    return;
+  }
+  if (!Reads(text, entry, at)) return;
+  // Bytes put in before the match's first byte leave what it read as it
+  // was; bytes put in after it change that.
+  if (entry.readEnd != Everywhere)
+    entry.readEnd = entry.found && at > entry.limit ? Everywhere : entry.readEnd + count;
+  if (entry.from > at) entry.from += count;
+  if (entry.limit >= at) entry.limit += count;
+  for (size_t i = 0; i < entry.editCount; ++i) {
+    Edit& edit = entry.edits[i];
+    if (edit.begin >= at) edit.begin += count;
+    if (edit.end > at) edit.end += count;
+  }
+  const size_t behind = entry.behind;
+  if (at + count + behind > entry.from) AddEdit(entry, {at, at + count});
 }
 
 void SearchMemo::BeforeErase(const GapBuffer& text, size_t at, size_t count) {
-  if (count == 0) return;
+  if (count == 0 || at >= quietFrom_) return;
+  size_t quiet = 0;
+  for (uint64_t held = mayHold_; held != 0; held &= held - 1) {
+    const int index = __builtin_ctzll(held);
+    Entry& entry = entries_[index];
+    if (!entry.answered) {
+      mayHold_ &= ~(uint64_t{1} << index);
+      continue;
+    }
+    EraseFrom(text, entry, at, count);
+    if (entry.answered) quiet = std::max({quiet, entry.from, entry.readEnd});
+  }
+  quietFrom_ = quiet;
+}
+
+void SearchMemo::EraseFrom(const GapBuffer& text, Entry& entry, size_t at, size_t count) const {
   const size_t end = at + count;
   auto moved = [&](size_t offset) {
     if (offset < at) return offset;
     return offset >= end ? offset - count : at;
   };
-  for (uint64_t held = mayHold_; held != 0; held &= held - 1) {
-    const int index = __builtin_ctzll(held);
-    Entry& entry = entries_[index];
-    if (!entry.answered) {
-      mayHold_ &= ~(uint64_t{1} << index);
-      continue;
-    }
-    const size_t behind = entry.behind;
-    if (end + behind < entry.from) {
-      // Before the stretch read, the byte before it included: all moves.
-      Shift(entry, end, 0 - count);
-      continue;
-    }
-    if (!Reads(text, entry, at)) continue;
-    if (entry.readEnd != Everywhere)
-      entry.readEnd =
-          entry.found && end + behind > entry.limit ? Everywhere : entry.readEnd - count;
-    entry.from = moved(entry.from);
-    entry.limit = moved(entry.limit);
-    size_t kept = 0;
-    for (size_t i = 0; i < entry.editCount; ++i) {
-      Edit edit{moved(entry.edits[i].begin), moved(entry.edits[i].end)};
-      if (edit.begin < edit.end) entry.edits[kept++] = edit;
-    }
-    entry.editCount = kept;
-    // The bytes on either side of the gap now stand side by side.
-    if (at + behind >= entry.from) AddEdit(entry, {at > 0 ? at - 1 : 0, at + 1});
+  const size_t behind = entry.behind;
+  if (end + behind < entry.from) {
+    // Before the stretch read, the byte before it included: all moves.
+    Shift(entry, end, 0 - count);
+    return;
   }
+  if (!Reads(text, entry, at)) return;
+  if (entry.readEnd != Everywhere)
+    entry.readEnd = entry.found && end + behind > entry.limit ? Everywhere : entry.readEnd - count;
+  entry.from = moved(entry.from);
+  entry.limit = moved(entry.limit);
+  size_t kept = 0;
+  for (size_t i = 0; i < entry.editCount; ++i) {
+    Edit edit{moved(entry.edits[i].begin), moved(entry.edits[i].end)};
+    if (edit.begin < edit.end) entry.edits[kept++] = edit;
+  }
+  entry.editCount = kept;
+  // The bytes on either side of the gap now stand side by side.
+  if (at + behind >= entry.from) AddEdit(entry, {at > 0 ? at - 1 : 0, at + 1});
 }
 
 }  // namespace ornix::editor

@@ -179,6 +179,9 @@ class SearchMemo {
   // that is seen to lie past what the answer read without reading, which
   // bounds what it read as well.
   void FindReadEnd(const GapBuffer& text, Entry& entry, size_t at) const;
+  // What an edit does to one entry that holds an answer.
+  void InsertInto(const GapBuffer& text, Entry& entry, size_t at, size_t count) const;
+  void EraseFrom(const GapBuffer& text, Entry& entry, size_t at, size_t count) const;
   static void AddEdit(Entry& entry, Edit edit);
   // Moves an answer that lies wholly after offset at.
   static void Shift(Entry& entry, size_t at, size_t by);
@@ -192,6 +195,13 @@ class SearchMemo {
   // the edit that finds it holding none.
   uint64_t mayHold_ = 0;
   static_assert(MaxEntries <= 64, "one bit of mayHold_ per entry");
+  // An edit at or after this offset changes no answer: each one starts
+  // before it and read nothing from it on. A re-indent edits line after
+  // line below what its answers read, and the delete of a line's blanks
+  // leaves this for the insert that follows it there. An edit that visits
+  // the entries sets it; Remember, which every new or moved answer passes
+  // through, makes it Everywhere.
+  size_t quietFrom_ = Everywhere;
   uint64_t uses_ = 0;
   // The next entry to go when a pattern needs one more: entries are reused
   // in turn.

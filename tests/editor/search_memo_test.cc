@@ -4,6 +4,7 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 #include "editor/editor.h"
 
@@ -116,6 +117,101 @@ TEST(SearchMemo, SeesALineJoinedAfterAnEditBelowTheMatch) {
   ASSERT_TRUE(editor.Search("b:z|b:", ForwardRegex, record));
   EXPECT_EQ(editor.Cursor(), match);
   EXPECT_EQ(record[0], 3);
+}
+
+// One step of a run of searches and edits, at the first place the anchor
+// text stands (0 for ""), plus by bytes.
+struct MemoStep {
+  bool search;  // a forward search from there, else an edit there
+  const char* anchor;
+  int by;
+  int erase;           // an edit's bytes erased, then
+  const char* insert;  // these put in
+};
+
+struct MemoRun {
+  const char* name;
+  const char* text;  // '~' stands for text far enough that answers are remembered
+  const char* pattern;
+  std::vector<MemoStep> steps;
+};
+
+// Edits below every remembered answer, a re-indent's, need not visit the
+// answers; what follows them must still see every edit that counts.
+TEST(SearchMemo, EditsBelowTheAnswersLeaveLaterEditsSeen) {
+  constexpr bool Search = true;
+  constexpr bool Edit = false;
+  const MemoRun runs[] = {
+      {"an edit on the match's line after one below it",
+       "~b:\n  z\n  w",
+       "b:z|b:",
+       {{Search, "", 0, 0, ""},
+        {Edit, "  w", 0, 2, " "},
+        {Edit, ":\n", 1, 0, "z"},
+        {Search, "", 0, 0, ""}}},
+      {"an insert then an erase at one place below the match",
+       "~//\n  x\n  y",
+       "//x|//",
+       {{Search, "", 0, 0, ""},
+        {Edit, "  x", 0, 0, "\t\t"},
+        {Edit, "\t\t", 0, 2, ""},
+        {Edit, "  y", 0, 1, ""},
+        {Edit, "//\n", 2, 0, "x"},
+        {Search, "", 0, 0, ""}}},
+      {"an edit before the start after one below",
+       "z\n~//\n  a",
+       "//",
+       {{Search, "a", 0, 0, ""},
+        {Edit, "  a", 0, 2, "\t"},
+        {Edit, "", 0, 0, "//\n"},
+        {Search, "a", 0, 0, ""},
+        {Edit, "", 0, 3, ""},
+        {Search, "a", 0, 0, ""}}},
+      {"an answer remembered after an edit below an earlier one",
+       "~a//\n  x\n~b//\n  y",
+       "//",
+       {{Search, "", 0, 0, ""},
+        {Edit, "  x", 0, 2, " "},
+        {Search, "x\n", 2, 0, ""},
+        {Edit, "b//", 1, 1, ""},
+        {Search, "x\n", 2, 0, ""}}},
+      {"a search that found nothing sees an edit below",
+       "~\n  x\n  y",
+       "[ \t]*#",
+       {{Search, "", 0, 0, ""},
+        {Edit, "  x", 0, 2, "#"},
+        {Search, "", 0, 0, ""},
+        {Edit, "  y", 0, 0, "#"},
+        {Edit, "#x", 0, 1, ""},
+        {Search, "", 0, 0, ""}}},
+  };
+  const std::string far(ShortScanForTests, 'a');
+  for (const MemoRun& run : runs) {
+    SCOPED_TRACE(run.name);
+    std::string text = run.text;
+    for (size_t at = text.find('~'); at != std::string::npos; at = text.find('~', at))
+      text.replace(at, 1, far);
+    Editor editor(text);
+    for (const MemoStep& step : run.steps) {
+      const std::string now = editor.Text();
+      const size_t anchor = now.find(step.anchor);
+      ASSERT_NE(anchor, std::string::npos) << step.anchor;
+      const auto at = static_cast<BufferOffset>(anchor) + step.by;
+      editor.SetCursor(at);
+      if (!step.search) {
+        editor.Delete(step.erase);
+        editor.Insert(step.insert);
+        continue;
+      }
+      SCOPED_TRACE(::testing::Message() << "from " << at << " text '" << now << "'");
+      const auto expected = Afresh(now, static_cast<size_t>(at), run.pattern, true);
+      int32_t record[4] = {-7};
+      ASSERT_EQ(editor.Search(run.pattern, ForwardRegex, record) != 0, expected.has_value());
+      if (!expected) continue;
+      EXPECT_EQ(editor.Cursor(), static_cast<BufferOffset>(expected->start));
+      EXPECT_EQ(record[0], static_cast<int32_t>(expected->length));
+    }
+  }
 }
 
 // The patterns the library searches forward for, and a few of other shapes.
