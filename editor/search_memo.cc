@@ -228,7 +228,7 @@ void SearchMemo::Remember(const GapBuffer& text, Entry& entry, size_t from,
                           std::optional<SearchMatch> match) {
   entry.answered = true;
   mayHold_ |= uint64_t{1} << (&entry - entries_.data());
-  quietFrom_ = Everywhere;
+  loud_ |= uint64_t{1} << (&entry - entries_.data());
   entry.from = from;
   entry.found = match.has_value();
   entry.limit = match ? match->start : text.Size();
@@ -277,20 +277,38 @@ void SearchMemo::Shift(Entry& entry, size_t at, size_t by) {
   }
 }
 
-void SearchMemo::BeforeInsert(const GapBuffer& text, size_t at, size_t count) {
-  if (count == 0 || at >= quietFrom_) return;
-  size_t quiet = 0;
-  for (uint64_t held = mayHold_; held != 0; held &= held - 1) {
+template <typename Change>
+void SearchMemo::VisitForEdit(size_t at, Change change) {
+  const bool all = at < quietFrom_;
+  const uint64_t visit = all ? mayHold_ : loud_ & mayHold_;
+  if (visit == 0) return;
+  size_t quiet = all ? 0 : quietFrom_;
+  uint64_t loud = 0;
+  for (uint64_t held = visit; held != 0; held &= held - 1) {
     const int index = __builtin_ctzll(held);
+    const uint64_t bit = uint64_t{1} << index;
     Entry& entry = entries_[index];
     if (!entry.answered) {
-      mayHold_ &= ~(uint64_t{1} << index);
+      mayHold_ &= ~bit;
       continue;
     }
-    InsertInto(text, entry, at, count);
-    if (entry.answered) quiet = std::max({quiet, entry.from, entry.readEnd});
+    change(entry);
+    if (!entry.answered) continue;
+    // What it read reaches past the edit, or one not yet asked: later
+    // edits still visit it.
+    const size_t reach = std::max(entry.from, entry.readEnd);
+    if (reach <= at)
+      quiet = std::max(quiet, reach);
+    else
+      loud |= bit;
   }
   quietFrom_ = quiet;
+  loud_ = loud;
+}
+
+void SearchMemo::BeforeInsert(const GapBuffer& text, size_t at, size_t count) {
+  if (count == 0) return;
+  VisitForEdit(at, [&](Entry& entry) { InsertInto(text, entry, at, count); });
 }
 
 void SearchMemo::InsertInto(const GapBuffer& text, Entry& entry, size_t at, size_t count) const {
@@ -316,19 +334,8 @@ void SearchMemo::InsertInto(const GapBuffer& text, Entry& entry, size_t at, size
 }
 
 void SearchMemo::BeforeErase(const GapBuffer& text, size_t at, size_t count) {
-  if (count == 0 || at >= quietFrom_) return;
-  size_t quiet = 0;
-  for (uint64_t held = mayHold_; held != 0; held &= held - 1) {
-    const int index = __builtin_ctzll(held);
-    Entry& entry = entries_[index];
-    if (!entry.answered) {
-      mayHold_ &= ~(uint64_t{1} << index);
-      continue;
-    }
-    EraseFrom(text, entry, at, count);
-    if (entry.answered) quiet = std::max({quiet, entry.from, entry.readEnd});
-  }
-  quietFrom_ = quiet;
+  if (count == 0) return;
+  VisitForEdit(at, [&](Entry& entry) { EraseFrom(text, entry, at, count); });
 }
 
 void SearchMemo::EraseFrom(const GapBuffer& text, Entry& entry, size_t at, size_t count) const {

@@ -179,6 +179,10 @@ class SearchMemo {
   // that is seen to lie past what the answer read without reading, which
   // bounds what it read as well.
   void FindReadEnd(const GapBuffer& text, Entry& entry, size_t at) const;
+  // Calls change for each entry that holds an answer an edit at offset at
+  // may change, and sorts them into quiet and loud ones.
+  template <typename Change>
+  void VisitForEdit(size_t at, Change change);
   // What an edit does to one entry that holds an answer.
   void InsertInto(const GapBuffer& text, Entry& entry, size_t at, size_t count) const;
   void EraseFrom(const GapBuffer& text, Entry& entry, size_t at, size_t count) const;
@@ -195,13 +199,15 @@ class SearchMemo {
   // the edit that finds it holding none.
   uint64_t mayHold_ = 0;
   static_assert(MaxEntries <= 64, "one bit of mayHold_ per entry");
-  // An edit at or after this offset changes no answer: each one starts
-  // before it and read nothing from it on. A re-indent edits line after
-  // line below what its answers read, and the delete of a line's blanks
-  // leaves this for the insert that follows it there. An edit that visits
-  // the entries sets it; Remember, which every new or moved answer passes
-  // through, makes it Everywhere.
-  size_t quietFrom_ = Everywhere;
+  // An edit at or after quietFrom_ changes no answer but those of the loud
+  // entries: each other one starts before it and read nothing from it on.
+  // A re-indent edits line after line below what the answers read, so
+  // that most edits visit no entry, or the few whose answers read the
+  // line (and the insert of new blanks those that the delete of the old
+  // ones left loud). An edit sorts the entries it visits; Remember, which
+  // every new or moved answer passes through, makes its entry loud.
+  size_t quietFrom_ = 0;
+  uint64_t loud_ = 0;
   uint64_t uses_ = 0;
   // The next entry to go when a pattern needs one more: entries are reused
   // in turn.
