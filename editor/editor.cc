@@ -131,18 +131,22 @@ void Editor::FindBounds(BufferOffset offset) const {
 void Editor::KeepBoundsOnInsert(BufferOffset at, std::string_view text) {
   columnMark_ = ColumnMark{};
   const auto length = static_cast<BufferOffset>(text.size());
-  const bool lineBreaks = text.find(LineBreak) != std::string_view::npos;
+  // Looked for only when a line takes the text in; an indentation is a few
+  // bytes, read faster in place than through a call.
+  int lineBreaks = -1;
   for (LineBounds* bounds : {&bounds_, &otherBounds_}) {
     if (bounds->start == NoOffset || at > bounds->end) continue;
     if (at < bounds->start) {
       // Before the line break that ends the line above: the line moves.
       bounds->start += length;
       bounds->end += length;
-    } else if (!lineBreaks) {
-      bounds->end += length;
-    } else {
-      *bounds = LineBounds{};
+      continue;
     }
+    if (lineBreaks < 0) lineBreaks = std::find(text.begin(), text.end(), LineBreak) != text.end();
+    if (lineBreaks == 0)
+      bounds->end += length;
+    else
+      *bounds = LineBounds{};
   }
 }
 

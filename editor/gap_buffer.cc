@@ -104,7 +104,7 @@ void GapBuffer::Reserve(size_t extra) {
   gapEnd_ = gapStart_ + gap;
 }
 
-void GapBuffer::Insert(size_t offset, std::string_view text) {
+void GapBuffer::InsertMoving(size_t offset, std::string_view text) {
   if (text.empty()) return;
   offset = std::min(offset, Size());
   MoveGap(offset);

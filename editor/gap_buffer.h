@@ -65,7 +65,13 @@ class GapBuffer {
   char At(size_t offset) const { return data_[offset < gapStart_ ? offset : offset + GapLength()]; }
 
   // Inserts text before the byte at offset (offset <= Size()).
-  void Insert(size_t offset, std::string_view text);
+  void Insert(size_t offset, std::string_view text) {
+    // At the gap with room in it, the common case (new blanks where the
+    // old ones were erased), nothing moves.
+    if (offset != gapStart_ || text.size() > GapLength()) return InsertMoving(offset, text);
+    std::copy(text.begin(), text.end(), data_.data() + gapStart_);
+    gapStart_ += text.size();
+  }
   // Erases up to count bytes from offset (offset <= Size()); returns how many
   // were erased.
   size_t Erase(size_t offset, size_t count);
@@ -109,6 +115,8 @@ class GapBuffer {
  private:
   size_t GapLength() const { return gapEnd_ - gapStart_; }
   void MoveGap(size_t offset);
+  // Insert where the gap must move or grow first.
+  void InsertMoving(size_t offset, std::string_view text);
   // Makes the gap hold at least extra bytes.
   void Reserve(size_t extra);
 
