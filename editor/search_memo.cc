@@ -306,8 +306,7 @@ void SearchMemo::VisitForEdit(size_t at, Change change) {
   loud_ = loud;
 }
 
-void SearchMemo::BeforeInsert(const GapBuffer& text, size_t at, size_t count) {
-  if (count == 0) return;
+void SearchMemo::InsertVisiting(const GapBuffer& text, size_t at, size_t count) {
   VisitForEdit(at, [&](Entry& entry) { InsertInto(text, entry, at, count); });
 }
 
@@ -333,8 +332,7 @@ void SearchMemo::InsertInto(const GapBuffer& text, Entry& entry, size_t at, size
   if (at + count + behind > entry.from) AddEdit(entry, {at, at + count});
 }
 
-void SearchMemo::BeforeErase(const GapBuffer& text, size_t at, size_t count) {
-  if (count == 0) return;
+void SearchMemo::EraseVisiting(const GapBuffer& text, size_t at, size_t count) {
   VisitForEdit(at, [&](Entry& entry) { EraseFrom(text, entry, at, count); });
 }
 

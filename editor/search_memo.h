@@ -54,8 +54,13 @@ class SearchMemo {
 
   // Called before the text changes: count bytes go in before offset at, or
   // the count bytes from at go.
-  void BeforeInsert(const GapBuffer& text, size_t at, size_t count);
-  void BeforeErase(const GapBuffer& text, size_t at, size_t count);
+  // Most edits change no answer (Quiet) and cost no call.
+  void BeforeInsert(const GapBuffer& text, size_t at, size_t count) {
+    if (count != 0 && !Quiet(at)) InsertVisiting(text, at, count);
+  }
+  void BeforeErase(const GapBuffer& text, size_t at, size_t count) {
+    if (count != 0 && !Quiet(at)) EraseVisiting(text, at, count);
+  }
 
  private:
   // Patterns and answers remembered at once; answers kept for one pattern
@@ -179,6 +184,11 @@ class SearchMemo {
   // that is seen to lie past what the answer read without reading, which
   // bounds what it read as well.
   void FindReadEnd(const GapBuffer& text, Entry& entry, size_t at) const;
+  // Whether an edit at offset at leaves every answer as it is: no loud
+  // entry may hold one, and the quiet ones read nothing from at on.
+  bool Quiet(size_t at) const { return at >= quietFrom_ && (loud_ & mayHold_) == 0; }
+  void InsertVisiting(const GapBuffer& text, size_t at, size_t count);
+  void EraseVisiting(const GapBuffer& text, size_t at, size_t count);
   // Calls change for each entry that holds an answer an edit at offset at
   // may change, and sorts them into quiet and loud ones.
   template <typename Change>
