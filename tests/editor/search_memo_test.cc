@@ -237,16 +237,14 @@ constexpr const char* MemoPatterns[] = {
 // Line after line, as a re-indent goes: searches from each line start and
 // from its first non-blank, edits of leading blanks, and now and then an edit
 // or a search anywhere. Every answer is checked against a search afresh.
-TEST(SearchMemo, AgreesWithSearchingAfresh) {
-  constexpr int Texts = 60;
-  constexpr int StepsPerText = 400;
-  static constexpr const char* Pieces[] = {
-      "a",     "b",     "x",      "y", "z",  ":",        "::",   "#",   "//", "/*",
-      "*/",    "{",     "}",      "(", ")",  "\"",       " ",    "\t",  "\n", "\n",
-      "else ", "case ", "while(", "q", "  ", "default:", "x\nz", "a\nb"};
-  std::mt19937 random(20251222);
-  auto piece = [&] { return std::string(Pieces[random() % std::size(Pieces)]); };
-  int compared = 0;
+constexpr int Texts = 60;
+constexpr int StepsPerText = 400;
+
+// Runs Texts texts of 120 random pieces through StepsPerText steps each,
+// counting the matches compared in *compared.
+void CompareWithAfresh(const std::vector<std::string>& pieces, uint32_t seed, int* compared) {
+  std::mt19937 random(seed);
+  auto piece = [&] { return pieces[random() % pieces.size()]; };
   for (int round = 0; round < Texts; ++round) {
     std::string text;
     for (int i = 0; i < 120; ++i) text += piece();
@@ -297,13 +295,34 @@ TEST(SearchMemo, AgreesWithSearchingAfresh) {
             editor.Search(pattern, regular ? ForwardRegex : ForwardLiteral, record);
         ASSERT_EQ(found != 0, expected.has_value());
         if (expected) {
-          ++compared;
+          ++*compared;
           ASSERT_EQ(editor.Cursor(), static_cast<BufferOffset>(expected->start));
           ASSERT_EQ(record[0], static_cast<int32_t>(expected->length));
         }
       }
     }
   }
+}
+
+TEST(SearchMemo, AgreesWithSearchingAfresh) {
+  const std::vector<std::string> pieces = {
+      "a",     "b",     "x",      "y", "z",  ":",        "::",   "#",   "//", "/*",
+      "*/",    "{",     "}",      "(", ")",  "\"",       " ",    "\t",  "\n", "\n",
+      "else ", "case ", "while(", "q", "  ", "default:", "x\nz", "a\nb"};
+  int compared = 0;
+  CompareWithAfresh(pieces, 20251222, &compared);
+  EXPECT_GT(compared, Texts * StepsPerText / 10);
+}
+
+// The same over long lines, so that answers lie far enough away to be
+// remembered, and edits below them find them quiet or loud.
+TEST(SearchMemo, AgreesWithSearchingAfreshOverLongLines) {
+  const std::string far(ShortScanForTests, 'a');
+  const std::vector<std::string> pieces = {far,  far + "\n", "x",  "//",    "/*",     "*/", "{",
+                                           "}",  "(",        ")",  "\"",    " ",      "\t", "\n",
+                                           "\n", "#",        "b:", "else ", "x\nz\n", "  "};
+  int compared = 0;
+  CompareWithAfresh(pieces, 20251226, &compared);
   EXPECT_GT(compared, Texts * StepsPerText / 10);
 }
 
