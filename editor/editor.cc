@@ -131,39 +131,42 @@ void Editor::FindBounds(BufferOffset offset) const {
 void Editor::KeepBoundsOnInsert(BufferOffset at, std::string_view text) {
   columnMark_ = ColumnMark{};
   const auto length = static_cast<BufferOffset>(text.size());
-  // Looked for only when a line takes the text in; an indentation is a few
-  // bytes, read faster in place than through a call.
+  // Looked for only when a line takes the text in.
   int lineBreaks = -1;
-  for (LineBounds* bounds : {&bounds_, &otherBounds_}) {
-    if (bounds->start == NoOffset || at > bounds->end) continue;
-    if (at < bounds->start) {
+  auto keep = [&](LineBounds& bounds) {
+    if (bounds.start == NoOffset || at > bounds.end) return;
+    if (at < bounds.start) {
       // Before the line break that ends the line above: the line moves.
-      bounds->start += length;
-      bounds->end += length;
-      continue;
+      bounds.start += length;
+      bounds.end += length;
+      return;
     }
     if (lineBreaks < 0) lineBreaks = std::find(text.begin(), text.end(), LineBreak) != text.end();
     if (lineBreaks == 0)
-      bounds->end += length;
+      bounds.end += length;
     else
-      *bounds = LineBounds{};
-  }
+      bounds = LineBounds{};
+  };
+  keep(bounds_);
+  keep(otherBounds_);
 }
 
 void Editor::KeepBoundsOnErase(BufferOffset at, BufferOffset length) {
   columnMark_ = ColumnMark{};
-  for (LineBounds* bounds : {&bounds_, &otherBounds_}) {
-    if (bounds->start == NoOffset || at > bounds->end) continue;
-    if (at + length < bounds->start) {
+  auto keep = [&](LineBounds& bounds) {
+    if (bounds.start == NoOffset || at > bounds.end) return;
+    if (at + length < bounds.start) {
       // The line break before the line stays.
-      bounds->start -= length;
-      bounds->end -= length;
-    } else if (at >= bounds->start && at + length <= bounds->end) {
-      bounds->end -= length;
+      bounds.start -= length;
+      bounds.end -= length;
+    } else if (at >= bounds.start && at + length <= bounds.end) {
+      bounds.end -= length;
     } else {
-      *bounds = LineBounds{};
+      bounds = LineBounds{};
     }
-  }
+  };
+  keep(bounds_);
+  keep(otherBounds_);
 }
 
 int32_t Editor::LineOf(BufferOffset offset) const {
