@@ -113,15 +113,6 @@ void GapBuffer::InsertMoving(size_t offset, std::string_view text) {
   gapStart_ += text.size();
 }
 
-size_t GapBuffer::Erase(size_t offset, size_t count) {
-  offset = std::min(offset, Size());
-  count = std::min(count, Size() - offset);
-  if (count == 0) return 0;
-  MoveGap(offset);
-  gapEnd_ += count;
-  return count;
-}
-
 bool GapBuffer::Equals(std::string_view other) const {
   if (other.size() != Size()) return false;
   const std::string_view before(data_.data(), gapStart_);

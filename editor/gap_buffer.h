@@ -74,7 +74,14 @@ class GapBuffer {
   }
   // Erases up to count bytes from offset (offset <= Size()); returns how many
   // were erased.
-  size_t Erase(size_t offset, size_t count);
+  size_t Erase(size_t offset, size_t count) {
+    offset = std::min(offset, Size());
+    count = std::min(count, Size() - offset);
+    if (count == 0) return 0;
+    if (offset != gapStart_) MoveGap(offset);
+    gapEnd_ += count;
+    return count;
+  }
 
   std::string Text() const { return Copy(0, Size()); }
   // The text as the bytes before the gap and those after it, valid until
