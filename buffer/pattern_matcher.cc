@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <memory>
 #include <string_view>
 #include <tuple>
 #include <utility>
@@ -58,12 +59,47 @@ bool ReadClass(std::string_view pattern, size_t* at, std::bitset<256>* matches) 
 // once.
 class PatternReader {
  public:
-  explicit PatternReader(int16_t atCursor) : atCursor_(atCursor) {}
+  explicit PatternReader(int16_t atCursor) {
+    // A 0 at the cursor may be the text's end: it is read like the others.
+    if (atCursor != 0) {
+      kept_[0] = static_cast<unsigned char>(atCursor);
+      read_ = 1;
+    }
+  }
+  PatternReader(const PatternReader&) = delete;
+  PatternReader& operator=(const PatternReader&) = delete;
 
   // The byte at the cursor + at (at >= 0), or -1 past the text's end.
-  int At(int32_t at) {
-    if (at < read_) return at < Kept ? kept_[at] : more_[static_cast<size_t>(at - Kept)];
-    return ReadTo(at);
+  int At(int32_t at) { return at < read_ ? bytes_[at] : ReadTo(at); }
+
+  // How many bytes of set stand from the cursor + at on (at at most one
+  // past the bytes read so far), reading on only as far as the run goes.
+  int32_t RunOf(const std::bitset<256>& set, int32_t at) {
+    int32_t i = at;
+    if (i > read_ && ReadTo(i - 1) < 0) return 0;
+    for (; i < read_; ++i) {
+      if (!set[bytes_[i]]) return i - at;
+    }
+    // Reads on, the counts kept in locals while the host is called.
+    const BufferOffset start = Start();
+    const int32_t stop = std::min(end_, INT32_MAX - start);
+    unsigned char* bytes = bytes_;
+    for (; i < stop; ++i) {
+      if (i == capacity_) {
+        Grow();
+        bytes = bytes_;
+      }
+      const int16_t character = CharAt(start + i);
+      if (character == 0 && !InText(static_cast<int64_t>(start) + i)) {
+        end_ = i;
+        break;
+      }
+      const auto byte = static_cast<unsigned char>(character);
+      bytes[i] = byte;
+      read_ = i + 1;
+      if (!set[byte]) break;
+    }
+    return i - at;
   }
 
   // Whether the cursor + at begins a line.
@@ -73,7 +109,7 @@ class PatternReader {
   }
 
  private:
-  static constexpr int32_t Kept = 64;
+  static constexpr int32_t Kept = 128;
 
   BufferOffset Start() {
     if (start_ == NoOffset) start_ = HostGetPosition();
@@ -89,38 +125,59 @@ class PatternReader {
     HostSetPosition(Start());
     return inside;
   }
+  // Reads the byte after those read so far; -1 at the text's end.
+  int ReadNext() {
+    if (read_ >= end_) return -1;
+    const int64_t offset = static_cast<int64_t>(Start()) + read_;
+    const int16_t character = offset >= INT32_MAX ? 0 : CharAt(static_cast<BufferOffset>(offset));
+    if (character == 0 && !InText(offset)) {
+      end_ = read_;
+      return -1;
+    }
+    if (read_ == capacity_) Grow();
+    const auto byte = static_cast<unsigned char>(character);
+    bytes_[read_++] = byte;
+    return byte;
+  }
   // Reads on to the byte at the cursor + at, or to the text's end.
   int ReadTo(int32_t at) {
     while (read_ <= at) {
-      if (read_ >= end_) return -1;
-      const int16_t character = read_ == 0 ? atCursor_ : CharAt(Start() + read_);
-      if (character == 0 && !InText(static_cast<int64_t>(Start()) + read_)) {
-        end_ = read_;
-        return -1;
-      }
-      const auto byte = static_cast<unsigned char>(character);
-      if (read_ < Kept)
-        kept_[read_] = byte;
-      else
-        more_.push_back(byte);
-      ++read_;
+      if (ReadNext() < 0) return -1;
     }
-    return At(at);
+    return bytes_[at];
+  }
+  void Grow() {
+    std::unique_ptr<unsigned char[]> more(new unsigned char[2 * static_cast<size_t>(capacity_)]);
+    std::copy(bytes_, bytes_ + read_, more.get());
+    more_ = std::move(more);
+    bytes_ = more_.get();
+    capacity_ *= 2;
   }
 
-  int16_t atCursor_;
   BufferOffset start_ = NoOffset;
   int32_t read_ = 0;         // bytes kept
   int32_t end_ = INT32_MAX;  // the text's end from the cursor, once met
+  int32_t capacity_ = Kept;
+  unsigned char* bytes_ = kept_;
   unsigned char kept_[Kept];
-  std::vector<unsigned char> more_;  // the bytes after the first Kept
+  std::unique_ptr<unsigned char[]> more_;  // once the bytes outgrow kept_
 };
 
 PatternMatcher::PatternMatcher(const char* pattern) : pattern_(pattern) {
   // An expression that can match nothing matches at every cursor; the
   // host's search answers for it, as for the shapes Parse leaves.
   compiled_ = Parse() && !AddGroupFirstBytes(0, &firstBytes_);
-  if (compiled_) FindPossessiveRepeats();
+  if (compiled_) {
+    FindPossessiveRepeats();
+    flat_ = std::all_of(groups_[0].begin(), groups_[0].end(), [this](uint32_t alternative) {
+      const Sequence& items = sequences_[alternative];
+      return std::all_of(items.begin(), items.end(), [](const Item& item) {
+        return item.kind != Kind::Group && (!item.repeated || item.possessive);
+      });
+    });
+  } else {
+    firstBytes_.set();
+  }
   Registry().push_back(this);
 }
 
@@ -307,11 +364,7 @@ bool PatternMatcher::Run(uint32_t sequence, size_t item, int32_t at, const Next*
           break;
         }
         // Longest first, giving back one byte at a time.
-        int32_t run = 0;
-        for (int byte = reader.At(at); byte >= 0 && bytes[static_cast<size_t>(byte)];
-             byte = reader.At(at + run)) {
-          ++run;
-        }
+        const int32_t run = reader.RunOf(bytes, at);
         if (run < current.least) return false;
         if (current.possessive) {
           at += run;
@@ -346,19 +399,40 @@ bool PatternMatcher::Run(uint32_t sequence, size_t item, int32_t at, const Next*
   return Run(next->sequence, next->item, at, next->outer, reader, end);
 }
 
-int16_t PatternMatcher::BeginsHere(int16_t atCursor) const {
+bool PatternMatcher::RunFlat(uint32_t sequence, PatternReader& reader, int32_t* end) const {
+  int32_t at = 0;
+  for (const Item& item : sequences_[sequence]) {
+    if (item.kind == Kind::LineStart) {
+      if (!reader.LineStartAt(at)) return false;
+      continue;
+    }
+    const ByteSet& bytes = sets_[item.index];
+    if (item.repeated) {
+      const int32_t run = reader.RunOf(bytes, at);
+      if (run < item.least) return false;
+      at += run;
+      continue;
+    }
+    const int byte = reader.At(at);
+    if (byte < 0 || !bytes[static_cast<size_t>(byte)]) return false;
+    ++at;
+  }
+  *end = at;
+  return true;
+}
+
+int16_t PatternMatcher::MatchesHere(int16_t atCursor) const {
   if (!compiled_) {
     const int32_t length = LastMatch.length;
     const int16_t found = LookingAt(Forward, pattern_);
     if (!found) LastMatch.length = length;
     return found;
   }
-  // Most tests end here: the character at the cursor begins no match.
-  if (!firstBytes_[static_cast<unsigned char>(atCursor)]) return 0;
   PatternReader reader(atCursor);
   int32_t end = 0;
   for (uint32_t alternative : groups_[0]) {
-    if (Run(alternative, 0, 0, nullptr, reader, &end)) {
+    if (flat_ ? RunFlat(alternative, reader, &end)
+              : Run(alternative, 0, 0, nullptr, reader, &end)) {
       LastMatch.length = end;
       return 1;
     }

@@ -42,7 +42,11 @@ class PatternMatcher {
   int16_t BeginsHere() const { return BeginsHere(HostGetChar()); }
   // The same, given the character at the cursor as HostGetChar reads it,
   // for a caller that tests several expressions at one place.
-  int16_t BeginsHere(int16_t atCursor) const;
+  int16_t BeginsHere(int16_t atCursor) const {
+    // Most tests end here: the character at the cursor begins no match.
+    if (!firstBytes_[static_cast<unsigned char>(atCursor)]) return 0;
+    return MatchesHere(atCursor);
+  }
 
  private:
   using ByteSet = std::bitset<256>;
@@ -88,17 +92,27 @@ class PatternMatcher {
   // the group) can begin with; true when it can match nothing.
   bool AddFirstBytes(uint32_t sequence, size_t item, ByteSet* first) const;
   bool AddGroupFirstBytes(uint32_t group, ByteSet* first) const;
+  // BeginsHere past its test of the first character.
+  int16_t MatchesHere(int16_t atCursor) const;
   // Whether the sequence matches from item on at offset at (from the
   // cursor), followed by next; *end gets where the whole match ends.
   bool Run(uint32_t sequence, size_t item, int32_t at, const Next* next, PatternReader& reader,
            int32_t* end) const;
+  // Run for a sequence that never backtracks (see flat_), from the cursor
+  // on, with nothing after it.
+  bool RunFlat(uint32_t sequence, PatternReader& reader, int32_t* end) const;
 
   const char* pattern_;
   bool compiled_ = false;
   std::vector<ByteSet> sets_;
   std::vector<Sequence> sequences_;
   std::vector<Group> groups_;
+  // The bytes a match can begin with; every byte when the host's search
+  // answers.
   ByteSet firstBytes_;
+  // Every alternative is a sequence of single bytes, line starts and
+  // possessive repeats: one pass over it decides.
+  bool flat_ = false;
 };
 
 // Every PatternMatcher alive, in the order they were made: the library's

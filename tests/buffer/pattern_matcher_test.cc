@@ -132,6 +132,58 @@ TEST_F(PatternMatcherTest, TellsANulFromTheTextsEnd) {
   }
 }
 
+// A run of NULs inside the text, read by a repeat that takes them, and the
+// same run at the text's end, where no match can end after it.
+TEST_F(PatternMatcherTest, TellsANulRunFromTheTextsEnd) {
+  const std::string texts[] = {std::string("\0\0b", 3), std::string("\0\0", 2),
+                               std::string("a\0\0b;", 5), std::string("a\0\0", 3)};
+  // One pass decides the first; the second gives back.
+  const char* patterns[] = {"[^b]*b", "a[^x]*b"};
+  for (const char* pattern : patterns) {
+    const PatternMatcher matcher(pattern);
+    ASSERT_TRUE(matcher.Compiled());
+    for (const std::string& text : texts) {
+      SCOPED_TRACE(std::string(pattern) + " on " + std::to_string(text.size()) + " bytes");
+      Load(text);
+      LastMatch = {Untouched, Untouched, Untouched, {0, 0}};
+      const int16_t host = LookingAt(Forward, pattern);
+      const int32_t hostLength = LastMatch.length;
+      LastMatch = {Untouched, Untouched, Untouched, {0, 0}};
+      EXPECT_EQ(matcher.BeginsHere(), host);
+      EXPECT_EQ(LastMatch.length, host ? hostLength : Untouched);
+      EXPECT_EQ(Cursor(), 0);
+    }
+  }
+}
+
+// Lines longer than what the matcher keeps of them at first, read by a
+// repeat that never gives back and by one that does.
+TEST_F(PatternMatcherTest, ReadsARunLongerThanItKeepsAtFirst) {
+  const struct {
+    const char* name;
+    const char* pattern;
+    int32_t length;  // NoMatch for none
+  } cases[] = {
+      {"one pass", "x[a-z]+;", 1002},
+      {"one pass, no end", "x[a-z]+:", NoMatch},
+      {"giving back", "x[a-z]*[a-z;]*;", 1002},
+      {"giving back in vain", "x[a-z]+[^=]*\\(", NoMatch},
+  };
+  const std::string text = "@x" + std::string(1000, 'a') + ";a";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Load(text);
+    const PatternMatcher matcher(c.pattern);
+    LastMatch = {Untouched, Untouched, Untouched, {0, 0}};
+    const int16_t host = LookingAt(Forward, c.pattern);
+    EXPECT_EQ(host, c.length != NoMatch ? 1 : 0);
+    LastMatch = {Untouched, Untouched, Untouched, {0, 0}};
+    EXPECT_EQ(matcher.BeginsHere(), host);
+    EXPECT_EQ(LastMatch.length, host ? c.length : Untouched);
+    EXPECT_EQ(Cursor(), 0);
+  }
+}
+
 TEST_F(PatternMatcherTest, KeepsTheMatchersAlive) {
   const size_t before = PatternMatchers().size();
   {
