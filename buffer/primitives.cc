@@ -8,6 +8,19 @@ namespace {
 
 constexpr int16_t Backslash = '\\';
 
+// PartnerOf's answers, a byte for each byte: the character after the first
+// occurrence of each in DelimiterPairs.
+struct PartnerTable {
+  constexpr PartnerTable() {
+    for (const char* pair = DelimiterPairs; *pair != '\0'; ++pair) {
+      const auto byte = static_cast<unsigned char>(*pair);
+      if (partners[byte] == 0) partners[byte] = static_cast<unsigned char>(pair[1]);
+    }
+  }
+  unsigned char partners[256] = {};
+};
+constexpr PartnerTable Partners;
+
 }  // namespace
 
 bool InSet(int16_t character, const char* set) {
@@ -20,11 +33,8 @@ bool InSet(int16_t character, const char* set) {
 }
 
 int16_t PartnerOf(int16_t character) {
-  if (character == 0) return 0;
-  for (const char* pair = DelimiterPairs; *pair != '\0'; ++pair) {
-    if (static_cast<unsigned char>(*pair) == character) return static_cast<unsigned char>(pair[1]);
-  }
-  return 0;
+  const auto value = static_cast<uint16_t>(character);
+  return value < 256 ? Partners.partners[value] : 0;
 }
 
 int16_t IsEscaped(int16_t direction) {
@@ -36,9 +46,13 @@ int16_t IsEscaped(int16_t direction) {
 }
 
 void SkipChars(int16_t direction, const char* set) {
+  SkipChars(direction, CharSet(set));
+}
+
+void SkipChars(int16_t direction, const CharSet& set) {
   if (direction >= 0) {
     // The end of the text reads as 0, which no set holds.
-    while (InSet(HostGetChar(), set)) {
+    while (set.Holds(HostGetChar())) {
       if (!HostCharRight(1)) return;
     }
     return;
@@ -47,7 +61,7 @@ void SkipChars(int16_t direction, const char* set) {
   // character before offset 0 reads as 0, which no set holds.
   const BufferOffset start = HostGetPosition();
   BufferOffset runStart = start;
-  while (InSet(CharAt(runStart - 1), set)) --runStart;
+  while (set.Holds(CharAt(runStart - 1))) --runStart;
   if (runStart != start) HostSetPosition(runStart);
 }
 

@@ -32,17 +32,41 @@ extern char* IndentRunFirstSpace;
 // Fills IndentRun and IndentRunFirstSpace (called by _INIT).
 void FillIndentRun();
 
+// A set of characters, one bit a byte, made from the characters of a text
+// (not the NUL that ends it): a test is one look-up, not a walk along the
+// text. Made once, mostly as a constant.
+class CharSet {
+ public:
+  constexpr explicit CharSet(const char* characters) {
+    for (const char* member = characters; *member != '\0'; ++member) {
+      const auto byte = static_cast<unsigned char>(*member);
+      words_[byte / 64] |= uint64_t{1} << (byte % 64);
+    }
+  }
+  // Never true for 0, nor for a value outside 1-255.
+  constexpr bool Holds(int16_t character) const {
+    const auto value = static_cast<uint16_t>(character);
+    return value < 256 && ((words_[value / 64] >> (value % 64)) & 1) != 0;
+  }
+
+ private:
+  uint64_t words_[4] = {};
+};
+
 // Each delimiter is immediately followed by its partner at its first
 // occurrence.
 constexpr const char* DelimiterPairs = "][]}{})()\"\"''";
-constexpr const char* OpenDelimiters = "[{(";
-constexpr const char* CloseDelimiters = "]})";
+constexpr CharSet OpenDelimiters("[{(");
+constexpr CharSet CloseDelimiters("]})");
 // The blanks inside a line, those that make up an indentation.
-constexpr const char* LineBlanks = " \t";
+constexpr CharSet LineBlanks(" \t");
 constexpr int MessageBufferSize = 500;
 
 // True when character is one of the characters of set (never for 0).
 bool InSet(int16_t character, const char* set);
+inline bool InSet(int16_t character, const CharSet& set) {
+  return set.Holds(character);
+}
 
 // Rewrites the leading blanks of the cursor's line to reach indentColumn
 // (0-based) with tabs of TabSize columns, then spaces. A column below 0 is
@@ -68,6 +92,7 @@ BufferOffset LineEndOffset();
 int16_t LineIsEmpty();
 // Moves over the run of set characters in direction.
 void SkipChars(int16_t direction, const char* set);
+void SkipChars(int16_t direction, const CharSet& set);
 // 0-based column of the first non-blank character of the cursor's line.
 int32_t CurrentIndentation();
 // Forward: a match begins exactly at the cursor. Backward: the nearest match

@@ -32,13 +32,42 @@ TEST(InSet, FindsMembersButNeverTheTerminatingNul) {
   EXPECT_FALSE(InSet('a' + 256, "abc"));
 }
 
+TEST(CharSet, HoldsItsCharactersOnly) {
+  constexpr CharSet blanks(" \t\n\f");
+  const CharSet high("\x80\xff");
+  const struct {
+    const char* name;
+    const CharSet& set;
+    int16_t character;
+    bool expected;
+  } cases[] = {
+      {"first member", blanks, ' ', true},
+      {"last member", blanks, '\f', true},
+      {"no member", blanks, 'a', false},
+      {"never the NUL", blanks, 0, false},
+      {"a byte above 127", high, 0x80, true},
+      {"the highest byte", high, 0xff, true},
+      {"not a byte", high, 0xff + 256, false},
+      {"below 0", high, -1, false},
+      {"a set without it", LineBlanks, 'x', false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.set.Holds(c.character), c.expected);
+    EXPECT_EQ(InSet(c.character, c.set), c.expected);
+  }
+  EXPECT_TRUE(InSet('(', OpenDelimiters));
+  EXPECT_FALSE(InSet(')', OpenDelimiters));
+  EXPECT_TRUE(InSet('}', CloseDelimiters));
+}
+
 TEST(PartnerOf, PairsEveryDelimiterAndQuote) {
   const struct {
     int16_t character;
     int16_t partner;
   } cases[] = {
-      {'(', ')'}, {')', '('}, {'[', ']'},   {']', '['}, {'{', '}'},
-      {'}', '{'}, {'"', '"'}, {'\'', '\''}, {'a', 0},   {0, 0},
+      {'(', ')'}, {')', '('},   {'[', ']'}, {']', '['}, {'{', '}'},     {'}', '{'},
+      {'"', '"'}, {'\'', '\''}, {'a', 0},   {0, 0},     {'(' + 256, 0}, {-1, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(1, static_cast<char>(c.character)));
@@ -91,6 +120,11 @@ TEST_F(Primitives, SkipCharsMovesOverTheRun) {
     SCOPED_TRACE(c.name);
     Load(c.text);
     SkipChars(c.direction, c.direction == 1 ? " \t" : " \t\n");
+    EXPECT_EQ(Marked(), c.expected);
+    EXPECT_EQ(editor.SavedDepth(), 0u);
+    // The same run, the set made once.
+    Load(c.text);
+    SkipChars(c.direction, c.direction == 1 ? LineBlanks : CharSet(" \t\n"));
     EXPECT_EQ(Marked(), c.expected);
     EXPECT_EQ(editor.SavedDepth(), 0u);
   }
