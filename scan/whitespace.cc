@@ -14,7 +14,7 @@ namespace ornix {
 namespace {
 
 constexpr const char* NonBlankPattern = "[^ \t\n\f]";
-constexpr const char* BlankSet = " \t\n\f";
+constexpr CharSet BlankSet(" \t\n\f");
 
 }  // namespace
 
