@@ -77,6 +77,11 @@ BufferOffset LineEndOffset() {
 
 int16_t LineIsEmpty() {
   if (HostOffsetInLine() != 0) return 0;
+  // At the line's start: its break there, or any other character, tells.
+  // A 0 is the text's end or a NUL in the text, which the move tells apart.
+  const int16_t here = HostGetChar();
+  if (here == '\n') return 1;
+  if (here != 0) return 0;
   const BufferOffset start = HostGetPosition();
   if (HostLineEnd() == 0) return 1;
   HostSetPosition(start);

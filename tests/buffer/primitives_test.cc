@@ -170,5 +170,25 @@ TEST_F(Primitives, LineIsEmptyOnlyWithoutAnyCharacter) {
   }
 }
 
+// A NUL reads as 0, as the text's end does; a line holding one is not
+// empty.
+TEST_F(Primitives, LineIsEmptyTellsANulFromTheTextsEnd) {
+  const struct {
+    const char* name;
+    std::string text;
+    int16_t expected;
+  } cases[] = {
+      {"a NUL alone on a line", std::string("a\n@\0\nb", 6), 0},
+      {"a NUL alone on the last line", std::string("a\n@\0", 4), 0},
+      {"a NUL before text", std::string("@\0x", 3), 0},
+      {"the text's end", std::string("a\n@", 3), 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Load(c.text);
+    EXPECT_EQ(Unmoved([] { return LineIsEmpty(); }), c.expected);
+  }
+}
+
 }  // namespace
 }  // namespace ornix
