@@ -53,18 +53,16 @@ int16_t LookingAt(int16_t direction, const char* pattern) {
 }
 
 int16_t LookingAtText(const char* text) {
+  // Most tests end at the first character, read without a move. Past the
+  // end of the text the host reads 0, which no text holds.
+  if (text[0] == '\0') return 1;
+  if (HostGetChar() != static_cast<unsigned char>(text[0])) return 0;
+  if (text[1] == '\0') return 1;
   const BufferOffset start = HostGetPosition();
-  int16_t result = 1;
-  for (const char* wanted = text; *wanted != '\0'; ++wanted) {
-    // Past the end of the text HostGetChar reads 0, which no text holds.
-    if (HostGetChar() != static_cast<unsigned char>(*wanted) ||
-        (wanted[1] != '\0' && !HostCharRight(1))) {
-      result = 0;
-      break;
-    }
+  for (int32_t at = 1; text[at] != '\0'; ++at) {
+    if (CharAt(start + at) != static_cast<unsigned char>(text[at])) return 0;
   }
-  HostSetPosition(start);
-  return result;
+  return 1;
 }
 
 }  // namespace ornix

@@ -122,6 +122,10 @@ TEST_F(Search, LookingAtTextAgreesWithLookingAt) {
       {"a star closer", "a @*/", "*/", 1},
       {"a keyword", "{\n    @case 1:", "case", 1},
       {"a longer word", "@cas", "case", 0},
+      {"one character", "a@;", ";", 1},
+      {"one character, another there", "a@,", ";", 0},
+      {"the text's end inside it", "x @cas", "case", 0},
+      {"differs at its last character", "@casx", "case", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
