@@ -80,26 +80,38 @@ class PatternReader {
     for (; i < read_; ++i) {
       if (!set[bytes_[i]]) return i - at;
     }
-    // Reads on, the counts kept in locals while the host is called.
+    // Reads on, the counts kept in locals while the host is called; the
+    // inner loop stops for a 0 (the text's end or a NUL) and for growth.
     const BufferOffset start = Start();
     const int32_t stop = std::min(end_, INT32_MAX - start);
-    unsigned char* bytes = bytes_;
-    for (; i < stop; ++i) {
+    for (;;) {
+      const int32_t limit = std::min(stop, capacity_);
+      unsigned char* bytes = bytes_;
+      for (; i < limit; ++i) {
+        const int16_t character = CharAt(start + i);
+        if (character == 0) break;
+        const auto byte = static_cast<unsigned char>(character);
+        bytes[i] = byte;
+        if (!set[byte]) {
+          read_ = i + 1;
+          return i - at;
+        }
+      }
+      read_ = i;
+      if (i == stop) return i - at;
       if (i == capacity_) {
         Grow();
-        bytes = bytes_;
+        continue;
       }
-      const int16_t character = CharAt(start + i);
-      if (character == 0 && !InText(static_cast<int64_t>(start) + i)) {
+      if (!InText(static_cast<int64_t>(start) + i)) {
         end_ = i;
-        break;
+        return i - at;
       }
-      const auto byte = static_cast<unsigned char>(character);
-      bytes[i] = byte;
+      bytes[i] = 0;
       read_ = i + 1;
-      if (!set[byte]) break;
+      if (!set[0]) return i - at;
+      ++i;
     }
-    return i - at;
   }
 
   // Whether the cursor + at begins a line.
