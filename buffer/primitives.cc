@@ -1,7 +1,5 @@
 #include "buffer/primitives.h"
 
-#include "buffer/saved_position.h"
-
 namespace ornix {
 
 namespace {
@@ -38,10 +36,16 @@ int16_t PartnerOf(int16_t character) {
 }
 
 int16_t IsEscaped(int16_t direction) {
-  SavedPosition saved;
-  if (direction > 0 && !HostCharLeft(1)) return 0;
+  // Read by offset, the cursor never moved; before offset 0 the host
+  // reads 0, which is no backslash.
+  BufferOffset character = HostGetPosition();
+  if (direction > 0) {
+    if (character == 0) return 0;
+    --character;
+  }
   int backslashes = 0;
-  while (HostCharLeft(1) && HostGetChar() == Backslash) ++backslashes;
+  while (character - backslashes > 0 && CharAt(character - backslashes - 1) == Backslash)
+    ++backslashes;
   return backslashes % 2;
 }
 
