@@ -38,7 +38,7 @@ struct BraceFacts {
 // above it.
 class ReindentRun {
  public:
-  ReindentRun() = default;
+  ReindentRun() { backwardWalks_.ReadsItems(&resume_.items); }
   ReindentRun(const ReindentRun&) = delete;
   ReindentRun& operator=(const ReindentRun&) = delete;
 

@@ -31,6 +31,23 @@ struct BracketStack {
   BufferOffset Innermost(int16_t depth) const {
     return entries[depth < MaxBracketDepth ? depth : MaxBracketDepth - 1];
   }
+  void Record(int16_t depth, BufferOffset at, int16_t) { entries[depth] = at; }
+  int16_t Opener(int16_t depth) const { return CharAt(entries[depth]); }
+};
+
+// The same for a parse told from a log: the openers' characters are known.
+struct KnownBracketStack {
+  BufferOffset entries[MaxBracketDepth];
+  int16_t kinds[MaxBracketDepth];
+
+  BufferOffset Innermost(int16_t depth) const {
+    return entries[depth < MaxBracketDepth ? depth : MaxBracketDepth - 1];
+  }
+  void Record(int16_t depth, BufferOffset at, int16_t kind) {
+    entries[depth] = at;
+    kinds[depth] = kind;
+  }
+  int16_t Opener(int16_t depth) const { return kinds[depth]; }
 };
 
 // Shows a parse message; ForKeys, keeps it in resume for the parses that
@@ -41,21 +58,21 @@ void ShowParseMessage(const char* format, int16_t value, ParseResume* resume) {
   if constexpr (ForKeys) resume->messages.push_back({format, value});
 }
 
-template <bool ForKeys>
-[[gnu::always_inline]] inline void OpenBracket(ParseState* state, BracketStack* stack,
-                                               BufferOffset at, ParseResume* resume) {
+template <bool ForKeys, typename Stack>
+[[gnu::always_inline]] inline void OpenBracket(ParseState* state, Stack* stack, BufferOffset at,
+                                               int16_t opener, ParseResume* resume) {
   // As deep as the 16-bit depth reaches: counted no further.
   if (state->depth == std::numeric_limits<int16_t>::max()) return;
   ++state->depth;
   if (BracketStack::Recorded(state->depth)) {
-    stack->entries[state->depth] = at;
+    stack->Record(state->depth, at, opener);
   } else {
     ShowParseMessage<ForKeys>(NestingTooDeepFormat, state->depth, resume);
   }
 }
 
-template <bool ForKeys>
-[[gnu::always_inline]] inline void CloseBracket(ParseState* state, const BracketStack& stack,
+template <bool ForKeys, typename Stack>
+[[gnu::always_inline]] inline void CloseBracket(ParseState* state, const Stack& stack,
                                                 int16_t closer, ParseResume* resume) {
   if (state->depth == -1) return;  // nothing open in the range
   // A closer past the recorded depth cannot be checked; it closes one level.
@@ -63,7 +80,7 @@ template <bool ForKeys>
     --state->depth;
     return;
   }
-  const int16_t opener = CharAt(stack.entries[state->depth]);
+  const int16_t opener = stack.Opener(state->depth);
   if (PartnerOf(opener) == closer) {
     --state->depth;
     return;
@@ -114,17 +131,20 @@ void PassComment(ParseState* state, bool block, BufferOffset to, ParseResume* re
 
 // The item loop of a parse, from the cursor on with state and stack as they
 // stand. When resume is given, it is brought up to each item handled whole;
-// ForKeys, it also learns which items read on to the buffer's end.
+// ForKeys, it also learns which items read on to the buffer's end. A log,
+// when given, is told every item handled.
 template <bool ForKeys>
-void ParseItems(BufferOffset to, ParseState* state, BracketStack stack, ParseResume* resume) {
+void ParseItems(BufferOffset to, ParseState* state, BracketStack stack, ParseResume* resume,
+                ParseItemLog* log) {
   for (bool found = SearchRegex(Forward, ItemPattern); found && LastMatch.front < to;
        found = SearchRegex(Forward, ItemPattern)) {
+    const BufferOffset front = LastMatch.front;
     const BufferOffset itemEnd = HostGetPosition();
     const int16_t c = CharAt(itemEnd - 1);
     // A bracket leaves the cursor just after it.
     bool bracket = true;
     if (InSet(c, OpenDelimiters)) {
-      OpenBracket<ForKeys>(state, &stack, itemEnd - 1, resume);
+      OpenBracket<ForKeys>(state, &stack, itemEnd - 1, c, resume);
     } else if (InSet(c, CloseDelimiters)) {
       CloseBracket<ForKeys>(state, stack, c, resume);
     } else if (c == '"' || c == '\'') {
@@ -136,21 +156,86 @@ void ParseItems(BufferOffset to, ParseState* state, BracketStack stack, ParseRes
     }
     // A literal or comment still open at `to` may close before a later end:
     // such an item is handled again by the parse that resumes.
-    if (resume != nullptr && state->literalState == 0) {
-      resume->next = bracket ? itemEnd : HostGetPosition();
-      resume->depth = state->depth;
+    if (resume != nullptr) {
+      const BufferOffset end = bracket ? itemEnd : HostGetPosition();
+      if (log != nullptr) log->Add(front, end, c);
+      if (state->literalState == 0) {
+        resume->next = end;
+        resume->depth = state->depth;
+      }
     }
   }
+  if (log != nullptr) log->Finish(to);
   if (state->depth >= 0) state->innermostOpen = stack.Innermost(state->depth);
 }
 
 }  // namespace
 
+void ParseItemLog::ResumeAt(BufferOffset next) {
+  to_ = NoOffset;
+  // Only the last item can have ended past next: one left open at the end
+  // the parse was given.
+  while (count_ > 0 && At(count_ - 1).end > next) --count_;
+  if ((count_ > 0 ? At(count_ - 1).end : start_) != next) Restart(next);
+}
+
+void ParseItemLog::Add(BufferOffset front, BufferOffset end, int16_t kind) {
+  if (count_ == Kept) {
+    // The search for the next item began where the oldest one ended.
+    start_ = items_[first_].end;
+    first_ = (first_ + 1) % Kept;
+    --count_;
+  }
+  items_[(first_ + count_) % Kept] = {front, end, kind};
+  ++count_;
+}
+
+bool ParseItemLog::Replay(BufferOffset from, BufferOffset to, ParseState* state) const {
+  // Past the end the kept parse was given, the text may have changed since.
+  if (start_ == NoOffset || to >= to_) return false;
+  // The first item kept at or after from; a parse from from searches from
+  // there and finds it if the kept parse's search for it began at or
+  // before from.
+  int index = count_;
+  while (index > 0 && At(index - 1).front >= from) --index;
+  if ((index > 0 ? At(index - 1).end : start_) > from) return false;
+  *state = ParseState{0, 0, -1, NoOffset, 0};
+  KnownBracketStack stack;
+  // A literal or comment not closed by to ends the parse there: the next
+  // search begins at or after to.
+  for (; index < count_; ++index) {
+    const Item& item = At(index);
+    if (item.front >= to) break;
+    if (InSet(item.kind, OpenDelimiters)) {
+      OpenBracket<false>(state, &stack, item.front, item.kind, nullptr);
+    } else if (InSet(item.kind, CloseDelimiters)) {
+      CloseBracket<false>(state, stack, item.kind, nullptr);
+    } else if (item.kind == '"' || item.kind == '\'') {
+      // The kept parse searched on past escaped ends up to its own end,
+      // which lies beyond to; one from here stops at the first end at or
+      // after to, and a closing quote before to is where both stop.
+      if (item.end >= to) {
+        state->literalState = -1;
+        break;
+      }
+    } else if (item.end > to) {
+      state->inComment = 1;
+      state->commentStart = item.front;
+      state->literalState = -2;
+      break;
+    }
+  }
+  // Having run out of items, the kept parse searched on from the last
+  // one's end and found none before its own end, nor so before to.
+  if (state->depth >= 0) state->innermostOpen = stack.Innermost(state->depth);
+  return true;
+}
+
 void ParseRange(BufferOffset from, BufferOffset to, ParseState* state) {
   *state = ParseState{0, 0, -1, NoOffset, 0};
   BufferOffset entries[MaxBracketDepth] = {};
   HostSetPosition(from);
-  ParseItems<false>(to, state, BracketStack{entries}, nullptr);
+  ParseItems<false>(to, state, BracketStack{entries}, nullptr, nullptr);
 }
 
 namespace {
@@ -175,7 +260,7 @@ void Restart(BufferOffset from, BufferOffset to, ParseResume* resume) {
     ShowFormattedMessage(message.format, message.value);
   *state = ParseState{0, 0, resume->depth, NoOffset, 0};
   HostSetPosition(resume->next);
-  ParseItems<true>(to, state, BracketStack{resume->stack}, resume);
+  ParseItems<true>(to, state, BracketStack{resume->stack}, resume, nullptr);
 }
 
 }  // namespace
@@ -189,11 +274,14 @@ void ParseRangeResumed(BufferOffset from, BufferOffset to, ParseState* state, Pa
     resume->from = from;
     resume->next = from;
     resume->depth = -1;
+    resume->items.Restart(from);
+  } else {
+    resume->items.ResumeAt(resume->next);
   }
   // Every item handled whole leaves the literal and comment fields at 0.
   *state = ParseState{0, 0, resume->depth, NoOffset, 0};
   HostSetPosition(resume->next);
-  ParseItems<false>(to, state, BracketStack{resume->stack}, resume);
+  ParseItems<false>(to, state, BracketStack{resume->stack}, resume, &resume->items);
 }
 
 }  // namespace ornix

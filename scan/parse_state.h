@@ -23,6 +23,58 @@ struct ParseState {
 // callers set it themselves afterwards.
 void ParseRange(BufferOffset from, BufferOffset to, ParseState* state);
 
+// The items a run's parse (ParseRangeResumed, not across keys) handled
+// lately, in order, with the stretch after the last one that it found to
+// hold no item. A parse from anywhere between two items searches from there
+// and meets the same items as the run's parse did, handles each the same
+// way, and so may be told from what is kept instead of searching again
+// (Replay): BackwardToNonComment parses the line above the one being
+// re-indented, which the run's parse has just passed over. What is kept
+// lies before the end the run's parse was given, the start of the line
+// being re-indented, and the text there no longer changes.
+class ParseItemLog {
+ public:
+  // Nothing is kept; a parse from `from` begins.
+  void Restart(BufferOffset from) {
+    start_ = from;
+    to_ = NoOffset;
+    count_ = 0;
+  }
+  // The parse goes on from next, where the handling of a kept item left it:
+  // what came after that item is handled again. Nothing is kept when no
+  // item ended there.
+  void ResumeAt(BufferOffset next);
+  // The parse handled an item that begins at front, whose last character
+  // is kind, and that left the cursor at end.
+  void Add(BufferOffset front, BufferOffset end, int16_t kind);
+  // The parse was given the end to: it found no item that begins between
+  // the last one's end and to.
+  void Finish(BufferOffset to) { to_ = to; }
+
+  // ParseRange(from, to, state) from what is kept, showing the messages it
+  // shows: true when what is kept settles it (to before the end the kept
+  // parse was given, from where that parse stood between items), false,
+  // having shown nothing, when it does not. The cursor does not move.
+  bool Replay(BufferOffset from, BufferOffset to, ParseState* state) const;
+
+ private:
+  struct Item {
+    BufferOffset front;
+    BufferOffset end;
+    int16_t kind;
+  };
+  // Enough for the few lines above the line being re-indented.
+  static constexpr int Kept = 128;
+
+  const Item& At(int index) const { return items_[(first_ + index) % Kept]; }
+  // Where the search for the first item kept began.
+  BufferOffset start_ = NoOffset;
+  BufferOffset to_ = NoOffset;
+  Item items_[Kept];
+  int first_ = 0;
+  int count_ = 0;
+};
+
 // What a parse knows once it has handled items whole: where the search for
 // the next item begins and the brackets still open there. Every item before
 // `next` is one whose handling no later end could change (a bracket, or a
@@ -49,6 +101,8 @@ struct ParseResume {
     int16_t value;
   };
   std::vector<Message> messages;
+  // A run's parse keeps the items it handled.
+  ParseItemLog items;
 
   // What is kept holds while no text before this offset changes.
   BufferOffset Reach() const { return readsToEnd ? NothingChanged : next; }

@@ -93,7 +93,8 @@ void Walk(BufferOffset limit, WalkMemo* walkMemo, Steps* steps) {
     HostLineEnd();
     const BufferOffset lineEnd = HostGetPosition();
     ParseState state;
-    ParseRange(lineCode, lineEnd, &state);
+    if (walkMemo == nullptr || !walkMemo->ParseFromItems(lineCode, lineEnd, &state))
+      ParseRange(lineCode, lineEnd, &state);
     if (state.inComment) {
       HostSetPosition(state.commentStart);
       SkipChars(Backward, LineBlanks);

@@ -4,6 +4,7 @@
 
 #include "host/direction.h"
 #include "host/host_editor.h"
+#include "scan/parse_state.h"
 #include "scan/recent_above.h"
 
 namespace ornix {
@@ -36,9 +37,25 @@ void BackwardToNonComment(BufferOffset limit, WalkMemo* memo = nullptr);
 // that one did. BackwardToNonComment keeps its walks in the one it is given:
 // a long run of comment or preprocessor lines is then walked once, not once
 // for every line below it.
+//
+// A walk that stops on a line of code parses that line to learn whether it
+// ends in a comment. The line lies above the one being re-indented, where
+// the run's parse from the function start has just been: given that
+// parse's item log, the memo tells the line's parse from it.
 class WalkMemo : public RecentAbove<BackwardWalk> {
  public:
   bool Find(BufferOffset from, BufferOffset limit, BufferOffset* end) const;
+  // The log of the run's parse, which outlives the memo; none by default.
+  void ReadsItems(const ParseItemLog* items) { items_ = items; }
+  // ParseRange(from, to, state) told from the log, with its messages shown;
+  // false when the log does not settle it, having shown nothing. The
+  // cursor does not move.
+  bool ParseFromItems(BufferOffset from, BufferOffset to, ParseState* state) const {
+    return items_ != nullptr && Records(to) && items_->Replay(from, to, state);
+  }
+
+ private:
+  const ParseItemLog* items_ = nullptr;
 };
 
 }  // namespace ornix

@@ -191,3 +191,103 @@ TEST_F(ParseRangeTest, ResumedForKeysMatchesAParseFromTheStart) {
 
 }  // namespace
 }  // namespace ornix
+
+namespace ornix {
+namespace {
+
+// The starts of the lines of the editor's text, first to last.
+std::vector<BufferOffset> LineStarts(const std::string& text) {
+  std::vector<BufferOffset> starts{0};
+  for (size_t at = 0; at < text.size(); ++at)
+    if (text[at] == '\n' && at + 1 < text.size())
+      starts.push_back(static_cast<BufferOffset>(at + 1));
+  return starts;
+}
+
+// A run's parse, line after line, each line's blanks rewritten once it is
+// parsed to: the log of its items tells every line above the parse of that
+// line as ParseRange gives it, state and messages, or declines.
+TEST_F(ParseRangeTest, ItemLogTellsALineAboveAsItsParse) {
+  const struct {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"brackets over lines", "f(a,\n  b[1]) {\n  g(c);\n}\nh;\n"},
+      {"a mismatched closer on a line", "x = (a];\n  y(]);\n  z;\n"},
+      {"comments that close and that do not",
+       "a; /* b */ c(\n  d); // e\n  f /* g\n h */ i;\nj;\n"},
+      {"a line comment holding a quote", "a(\"//\"); // it's\n  b;\n"},
+      {"an escaped quote and a literal cut by the newline", "s = \"a\\\"b\";\n  t = 'x\n  u;\n"},
+      {"a literal and a comment that end their lines", "s = \"x\"\n  t; /* y */\n  u;\n"},
+      {"an escaped newline in a literal", "s = \"a\\\n  b\";\n  c;\n"},
+      {"a block comment never closed", "a;\n  /* open\n  b(c);\n"},
+      {"a quote never closed", "a;\n  \"open\n"},
+      {"more items than are kept",
+       std::string("f(") + std::string(300, '(') + "\n" + std::string(300, ')') + ");\n  g;\n"},
+      {"nested past the stack on one line", "a;\n  " + std::string(66, '[') + "\n  b;\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Load(c.text);
+    // Every line above, parsed from each of its offsets, after every line.
+    editor.stepBudget = 100 * StepBudget;
+    ParseResume resume;
+    int told = 0;
+    for (size_t line = 1;; ++line) {
+      const std::vector<BufferOffset> starts = LineStarts(Text());
+      if (line >= starts.size()) break;
+      ParseState state{};
+      ParseRangeResumed(0, starts[line], &state, &resume);
+      // Before the line's blanks are rewritten and after.
+      for (int pass = 0; pass < 2; ++pass) {
+        const std::vector<BufferOffset> now = LineStarts(Text());
+        for (size_t above = 0; above < line; ++above) {
+          const BufferOffset end = now[above + 1] - 1;
+          for (BufferOffset from = now[above]; from <= end; ++from) {
+            editor.messages.clear();
+            ParseState told_state{7, 7, 7, 7, 7};
+            if (!resume.items.Replay(from, end, &told_state)) {
+              EXPECT_TRUE(editor.messages.empty());
+              continue;
+            }
+            ++told;
+            const std::vector<std::string> toldMessages = editor.messages;
+            editor.messages.clear();
+            ParseState expected{};
+            ParseRange(from, end, &expected);
+            EXPECT_TRUE(SameState(told_state, expected)) << "line " << above << " from " << from;
+            EXPECT_EQ(toldMessages, editor.messages) << "line " << above << " from " << from;
+          }
+        }
+        if (pass == 0) {
+          HostSetPosition(now[line]);
+          HostInsertText("\t ", 2);
+        }
+      }
+    }
+    EXPECT_GT(told, 0);
+    EXPECT_FALSE(editor.budgetExhausted);
+  }
+}
+
+// Only what the parse passed between items is told: not a line that
+// begins inside a comment, nor the line the parse ended at.
+TEST_F(ParseRangeTest, ItemLogDeclinesWhatItDidNotPassBetweenItems) {
+  Load("a(b);\n/* c\n d */ e(f);\ng;\n");
+  ParseResume resume;
+  ParseState state{};
+  const BufferOffset g = static_cast<BufferOffset>(Text().find('g'));
+  ParseRangeResumed(0, g, &state, &resume);
+  const BufferOffset d = static_cast<BufferOffset>(Text().find(" d"));
+  EXPECT_FALSE(resume.items.Replay(d, g - 1, &state));
+  EXPECT_FALSE(resume.items.Replay(g, g + 2, &state));
+  EXPECT_TRUE(resume.items.Replay(0, 5, &state));
+  EXPECT_EQ(state.depth, -1);
+  ParseResume forKeys;
+  forKeys.acrossKeys = true;
+  ParseRangeResumed(0, g, &state, &forKeys);
+  EXPECT_FALSE(forKeys.items.Replay(0, 5, &state));
+}
+
+}  // namespace
+}  // namespace ornix
