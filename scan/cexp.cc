@@ -58,6 +58,15 @@ bool NoCodeFound(int16_t skipped, int16_t direction, BufferOffset origin) {
   return direction == Forward || HostGetPosition() == origin || HostGetChar() == '/';
 }
 
+// HostGetLine() == 1, without counting the lines before the cursor.
+bool OnFirstLine() {
+  const BufferOffset at = HostGetPosition();
+  HostLineStart();
+  const bool first = HostGetPosition() == 0;
+  HostSetPosition(at);
+  return first;
+}
+
 int16_t ScanWord(int16_t direction) {
   if (!SearchRegex(direction, WordEndPattern)) return 0;
   // Forward onto the end character, backward onto the word's first one.
@@ -166,7 +175,7 @@ int16_t ScanCexp(int16_t direction, CountedWalkMemo* walks) {
     if (d == Backward && InLineComment(at)) continue;
     if (IsQuote(ch)) {
       PassLiteral(d, ch);
-      if (HostGetLine() == 1) break;
+      if (OnFirstLine()) break;
     }
     if (ch == first) peak = std::max<int32_t>(peak, ++depth);
     if (ch == partner && --depth == 0) break;
