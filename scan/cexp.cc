@@ -58,6 +58,14 @@ bool NoCodeFound(int16_t skipped, int16_t direction, BufferOffset origin) {
   return direction == Forward || HostGetPosition() == origin || HostGetChar() == '/';
 }
 
+// Right after the search for LineCommentTestPattern: LookingAt(Backward,
+// "//"), whether the nearest "//" that ends at or before the character at
+// the cursor ends just before it. Only a match of two characters is a "//";
+// a third "/" at the cursor makes a nearer one, which ends past it.
+bool EndsLineCommentOpener() {
+  return LastMatch.length == 2 && HostGetChar() != '/';
+}
+
 // HostGetLine() == 1, without counting the lines before the cursor.
 bool OnFirstLine() {
   const BufferOffset at = HostGetPosition();
@@ -80,7 +88,7 @@ int16_t ScanWord(int16_t direction) {
 bool InLineComment(BufferOffset at) {
   HostLineStart();
   if (SearchRegex(Forward, LineCommentTestPattern) && HostGetPosition() <= at &&
-      LookingAt(Backward, "//")) {
+      EndsLineCommentOpener()) {
     HostCharLeft(2);
     return true;
   }

@@ -67,6 +67,11 @@ const CexpCase Groups[] = {
     {"comment holding a closer forward", "@(a /* ) */ b)", 1, 1, "(a /* ) */ b)@"},
     {"comment holding a closer backward", "(a /* ) */ b)@", -1, 1, "@(a /* ) */ b)"},
     {"closer in a line comment backward", "h(a) //)@", -1, 1, "h@(a) //)"},
+    // The nearest "//" before the ")" is the second and third "/", which
+    // ends past the first "//" found on the line: the ")" counts.
+    {"closer after three slashes backward", "h(a) ///)@", -1, 0, "h@(a) ///)"},
+    // The line's first quote comes before its "//": the ")" counts.
+    {"closer after a quote and a line comment backward", "x \"a\" //)@\n", -1, 0, "x @\"a\" //)\n"},
     {"braces over lines", "\n@{\n  a(b);\n  c[1];\n}\nx", 1, 1, "\n{\n  a(b);\n  c[1];\n}@\nx"},
     {"blanks and comments first", "x@ /* c */\n  (a)", 1, 1, "x /* c */\n  (a)@"},
     {"closer without opener skips its line", "\n@(a */ )\n b)", 1, 1, "\n(a */ )\n b)@"},
