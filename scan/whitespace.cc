@@ -72,19 +72,20 @@ void Walk(BufferOffset limit, WalkMemo* walkMemo, Steps* steps) {
     }
     SkipChars(Backward, BlankSet);
     const BufferOffset codeEnd = HostGetPosition();
-    if (codeEnd >= limit + 2) {
-      HostCharLeft(2);
-      if (LookingAtText("*/")) {
-        // Without an opener the walk goes no further than the limit.
-        if (!SearchLiteral(Backward, "/*")) HostSetPosition(limit);
-        continue;
-      }
-      HostCharRight(2);
+    // The two characters before codeEnd, read where they stand: "*/" is
+    // two one-byte characters, so it is what lies two characters back
+    // exactly when it is what lies two bytes back.
+    if (codeEnd >= limit + 2 && CharAt(codeEnd - 1) == '/' && CharAt(codeEnd - 2) == '*') {
+      HostSetPosition(codeEnd - 2);
+      // Without an opener the walk goes no further than the limit.
+      if (!SearchLiteral(Backward, "/*")) HostSetPosition(limit);
+      continue;
     }
     if (codeEnd <= limit) return;
     HostLineStart();
     SkipChars(Forward, LineBlanks);
-    if (HostGetChar() == '#' || LookingAtText("//")) {
+    const int16_t first = HostGetChar();
+    if (first == '#' || (first == '/' && CharAt(HostGetPosition() + 1) == '/')) {
       HostSetPosition(codeEnd);
       HostLineStart();
       continue;
