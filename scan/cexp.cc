@@ -82,14 +82,31 @@ int16_t ScanWord(int16_t direction) {
   return 1;
 }
 
+// What the search for LineCommentTestPattern found on a line: the text
+// does not change during a scan, so the line's other brackets and quotes
+// need not search again.
+struct LineCommentTest {
+  BufferOffset lineStart = NoOffset;
+  bool found = false;
+  BufferOffset after = NoOffset;  // where the search left the cursor
+  bool opener = false;            // the match was a "//"
+};
+
 // Backward: whether the bracket or quote at `at` follows a "//" on its line.
 // Only the line's first double quote, "//" or newline is looked at. When it
 // does, the cursor goes onto the "//"; otherwise it stays at `at`.
-bool InLineComment(BufferOffset at) {
+bool InLineComment(BufferOffset at, LineCommentTest* known) {
   HostLineStart();
-  if (SearchRegex(Forward, LineCommentTestPattern) && HostGetPosition() <= at &&
-      EndsLineCommentOpener()) {
-    HostCharLeft(2);
+  const BufferOffset lineStart = HostGetPosition();
+  if (lineStart != known->lineStart) {
+    known->lineStart = lineStart;
+    known->found = SearchRegex(Forward, LineCommentTestPattern);
+    known->after = HostGetPosition();
+    known->opener = known->found && EndsLineCommentOpener();
+  }
+  if (known->found && known->after <= at && known->opener) {
+    // Onto the "//", two one-byte characters back.
+    HostSetPosition(known->after - 2);
     return true;
   }
   HostSetPosition(at);
@@ -141,6 +158,7 @@ int16_t ScanCexp(int16_t direction, CountedWalkMemo* walks) {
   // A known scan is taken only when this one's depth would not overflow on
   // the way; that would change where it ends.
   int32_t peak = 0;
+  LineCommentTest lineComment;
   for (;;) {
     if (counted && depth > 0 && first == c) {
       const BufferOffset here = HostGetPosition();
@@ -180,7 +198,7 @@ int16_t ScanCexp(int16_t direction, CountedWalkMemo* walks) {
       if (d == Forward && HostLineDown(1)) HostLineStart();
       continue;
     }
-    if (d == Backward && InLineComment(at)) continue;
+    if (d == Backward && InLineComment(at, &lineComment)) continue;
     if (IsQuote(ch)) {
       PassLiteral(d, ch);
       if (OnFirstLine()) break;

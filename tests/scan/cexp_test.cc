@@ -67,6 +67,11 @@ const CexpCase Groups[] = {
     {"comment holding a closer forward", "@(a /* ) */ b)", 1, 1, "(a /* ) */ b)@"},
     {"comment holding a closer backward", "(a /* ) */ b)@", -1, 1, "@(a /* ) */ b)"},
     {"closer in a line comment backward", "h(a) //)@", -1, 1, "h@(a) //)"},
+    // One line's brackets before and after its "//", and one line below.
+    {"brackets before and after a line comment backward", "x = (a(b) //)(\n c)@", -1, 1,
+     "x = @(a(b) //)(\n c)"},
+    {"a line comment on each line backward", "(a // )\n (b) // (\n c)@", -1, 1,
+     "@(a // )\n (b) // (\n c)"},
     // The nearest "//" before the ")" is the second and third "/", which
     // ends past the first "//" found on the line: the ")" counts.
     {"closer after three slashes backward", "h(a) ///)@", -1, 0, "h@(a) ///)"},
