@@ -15,12 +15,44 @@ namespace {
 
 constexpr const char* NonBlankPattern = "[^ \t\n\f]";
 constexpr CharSet BlankSet(" \t\n\f");
+// How far SearchNonBlank reads on its own before it asks the host.
+constexpr BufferOffset NearBytes = 8;
+
+bool IsBlank(int16_t c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\f';
+}
+
+// SearchRegex(d, NonBlankPattern), with the cursor and LastMatch it
+// leaves. The pattern is one byte of a class, and the nearest such byte
+// most often lies a byte or two away: those are read where they stand, and
+// the host searches only when none of the first few is one. A 0 read is
+// the end of the text or a NUL byte, which the host tells apart.
+int16_t SearchNonBlank(int16_t d) {
+  const BufferOffset start = HostGetPosition();
+  // Backward the search steps one byte left first.
+  const BufferOffset from = d == Forward ? start : start - 1;
+  for (BufferOffset step = 0; step < NearBytes; ++step) {
+    const BufferOffset at = d == Forward ? from + step : from - step;
+    if (at < 0) break;
+    // Forward the first byte is the one at the cursor: an empty buffer is
+    // then told without reading at any offset.
+    const int16_t c = at == start ? HostGetChar() : CharAt(at);
+    if (c == 0) break;
+    if (IsBlank(c)) continue;
+    LastMatch.front = at;
+    LastMatch.length = 1;
+    LastMatch.cursorAfter = d == Forward ? at + 1 : at;
+    HostSetPosition(LastMatch.cursorAfter);
+    return 1;
+  }
+  return SearchRegex(d, NonBlankPattern);
+}
 
 }  // namespace
 
 int16_t SkipWhitespaceAndComments(int16_t direction) {
   const int16_t d = direction == Forward ? Forward : Backward;
-  if (!SearchRegex(d, NonBlankPattern)) return 0;
+  if (!SearchNonBlank(d)) return 0;
   // Every pass ends further on in the direction of travel: each search steps
   // at least one character, and the comment moves never step back.
   for (;;) {
@@ -44,7 +76,7 @@ int16_t SkipWhitespaceAndComments(int16_t direction) {
         HostCharLeft(1);
       }
     }
-    if (!SearchRegex(d, NonBlankPattern)) return 0;
+    if (!SearchNonBlank(d)) return 0;
   }
 }
 

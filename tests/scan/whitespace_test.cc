@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "buffer/primitives.h"
 #include "tests/support/host_fixture.h"
 
 namespace ornix {
@@ -54,12 +55,44 @@ TEST_F(Whitespace, SkipWhitespaceAndCommentsStopsOnCode) {
       {"empty line comment is seen backward", "x;\n//\n@y", -1, "x@;\n//\ny", true},
       {"closer without opener stops on its star", "a */ @b", -1, "a @*/ b", true},
       {"no code behind", "  \n @x", -1, "  \n @x", false},
+      // Code further off than a few blanks.
+      {"far code forward", "x@ \t  \n\n      \f  y", 1, "x \t  \n\n      \f  @y", true},
+      {"far code backward", "; a \n\n\t\t        @b", -1, "; @a \n\n\t\t        b", true},
+      {"far code behind a comment", "; a          /* x */  @b", -1, "; @a          /* x */  b",
+       true},
   };
   for (const SkipCase& c : cases) {
     SCOPED_TRACE(c.name);
     Start(c.text);
     EXPECT_EQ(SkipWhitespaceAndComments(c.direction) != 0, c.stoppedOnCode);
     EXPECT_EQ(Marked(), c.expected);
+    Finish();
+  }
+}
+
+// The search for the nearest character of code records it in LastMatch,
+// near or far.
+TEST_F(Whitespace, SkipWhitespaceAndCommentsRecordsTheCodeFound) {
+  const struct {
+    const char* name;
+    const char* text;
+    int16_t direction;
+    BufferOffset front;
+    BufferOffset cursorAfter;
+  } cases[] = {
+      {"near forward", "a@  b", 1, 3, 4},
+      {"far forward", "a@           b", 1, 12, 13},
+      {"near backward", "; a  @b", -1, 2, 2},
+      {"far backward", "; a           @b", -1, 2, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start(c.text);
+    LastMatch = {};
+    EXPECT_NE(SkipWhitespaceAndComments(c.direction), 0);
+    EXPECT_EQ(LastMatch.front, c.front);
+    EXPECT_EQ(LastMatch.length, 1);
+    EXPECT_EQ(LastMatch.cursorAfter, c.cursorAfter);
     Finish();
   }
 }
