@@ -17,6 +17,9 @@ bool IsContinuation(int16_t byte) {
 
 }  // namespace
 
+constinit StepMeter noEditor = StepMeter::NeverFree();
+constinit StepMeter* hostTarget = &noEditor;
+
 Editor::Editor(std::string_view text)
     : text_(text.substr(0, std::min<size_t>(text.size(), MaxSize))) {}
 
@@ -325,14 +328,14 @@ std::optional<SearchMatch> Editor::SearchBackward(const char* pattern, bool regu
 }
 
 bool Editor::SpendStep() {
-  if (budgetExhausted) return false;
-  if (stepBudget < 0) return true;
-  if (stepBudget == 0) {
-    budgetExhausted = true;
+  if (budgetExhausted_) return false;
+  if (meter_ == Free) return true;
+  if (meter_ == 0) {
+    budgetExhausted_ = true;
     changes_.ForgetAll();
     return false;
   }
-  --stepBudget;
+  --meter_;
   return true;
 }
 

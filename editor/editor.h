@@ -30,7 +30,29 @@ struct Notification {
   int16_t value;
 };
 
-class Editor {
+// What every host operation reads first: whether it may run free, with no
+// step budget set or spent. An Editor is one; the stand-in for no current
+// editor at all is another, never free, so that the common path needs only
+// the one test.
+class StepMeter {
+ public:
+  constexpr StepMeter() = default;
+  // The stand-in for no editor.
+  static constexpr StepMeter NeverFree() {
+    StepMeter meter;
+    meter.meter_ = 0;
+    return meter;
+  }
+  bool Unmetered() const { return meter_ == Free; }
+
+ protected:
+  static constexpr int64_t Free = -1;
+  // Free, or the host operations left before the budget is spent (0 once
+  // it is).
+  int64_t meter_ = Free;
+};
+
+class Editor : public StepMeter {
  public:
   // The largest text a BufferOffset can address; longer texts and inserts
   // beyond it are cut there.
@@ -139,7 +161,7 @@ class Editor {
   // What the library read once the budget was spent is no fact: stamps
   // handed out before then are forgotten, and none are handed out after.
   BufferOffset LowestChangeSince(HostChangeStamp* stamp) {
-    if (budgetExhausted) {
+    if (budgetExhausted_) {
       *stamp = HostChangeStamp{};
       return 0;
     }
@@ -167,8 +189,8 @@ class Editor {
   };
   const Changed& JournalChanged() const { return changed_; }
 
-  // Charges one host operation against stepBudget: false, with
-  // budgetExhausted set, once the budget is spent. The numbered operations
+  // Charges one host operation against the step budget: false, with
+  // BudgetExhausted(), once the budget is spent. The numbered operations
   // call it first; after exhaustion they refuse every search and move, and
   // read every character as 0 (as at the end of the text), so that a
   // runaway loop in the library comes to an end.
@@ -176,8 +198,12 @@ class Editor {
     if (Unmetered()) return true;
     return SpendStep();
   }
-  // Whether operations run free: no budget set and none spent.
-  bool Unmetered() const { return stepBudget < 0 && !budgetExhausted; }
+  // Host operations allowed before the budget is spent; negative:
+  // unlimited. A spent budget stays spent, whatever is set after.
+  void SetStepBudget(int64_t steps) {
+    if (!budgetExhausted_) meter_ = steps < 0 ? Free : steps;
+  }
+  bool BudgetExhausted() const { return budgetExhausted_; }
 
   // What the host shows, records and reports.
   std::vector<std::string> messages;
@@ -187,9 +213,6 @@ class Editor {
   int16_t bufferFlags = BufferFlagReindent;
   int32_t tabSize = 8;
   BufferOffset probe = NoOffset;
-  // Host operations left before the budget is spent; negative: unlimited.
-  int64_t stepBudget = -1;
-  bool budgetExhausted = false;
   // RestorePosition calls that found the position stack empty.
   int unbalancedRestores = 0;
   // Makes LowestChangeSince always answer 0, so that a test can compare a
@@ -197,6 +220,7 @@ class Editor {
   bool changesUnknown = false;
 
  private:
+  bool budgetExhausted_ = false;
   GapBuffer text_;
   // text_.Size(), kept at hand: nearly every operation checks against it.
   BufferOffset size_ = static_cast<BufferOffset>(text_.Size());
@@ -275,14 +299,18 @@ class Editor {
   }
 };
 
-// The editor the numbered host operations act on; nullptr before any.
-// Every operation asks for it, so it is read in place.
-inline Editor* currentEditor = nullptr;
+// What the numbered host operations act on: the current editor, or
+// noEditor before any. Every operation reads it first, so it is read in
+// place (hidden: one copy, in the host program, addressed directly).
+[[gnu::visibility("hidden")]] extern StepMeter noEditor;
+[[gnu::visibility("hidden")]] extern StepMeter* hostTarget;
+
 inline void SetCurrentEditor(Editor* editor) {
-  currentEditor = editor;
+  hostTarget = editor ? editor : &noEditor;
 }
+// nullptr when there is none.
 inline Editor* CurrentEditor() {
-  return currentEditor;
+  return hostTarget == &noEditor ? nullptr : static_cast<Editor*>(hostTarget);
 }
 
 }  // namespace ornix::editor

@@ -16,18 +16,21 @@ namespace {
 
 using ornix::editor::CurrentEditor;
 using ornix::editor::Editor;
+using ornix::editor::StepMeter;
 
 // The paths for an editor with a budget set or spent, and for no editor:
 // out of line, so that the common path below needs no registers saved.
 template <typename Op>
-[[gnu::noinline]] auto MeteredAllowed(Editor* editor, Op op) {
+[[gnu::noinline]] auto MeteredAllowed(Op op) {
+  Editor* editor = CurrentEditor();
   using Result = decltype(op(*editor));
   if (editor && editor->Spend()) return op(*editor);
   return Result();
 }
 
 template <typename Op>
-[[gnu::noinline]] auto MeteredCharged(Editor* editor, Op op) {
+[[gnu::noinline]] auto MeteredCharged(Op op) {
+  Editor* editor = CurrentEditor();
   using Result = decltype(op(*editor));
   if (!editor) return Result();
   editor->Spend();
@@ -39,20 +42,21 @@ template <typename Op>
 // either way.
 template <typename Op>
 inline auto Allowed(Op op) {
-  Editor* editor = CurrentEditor();
-  if (editor && editor->Unmetered()) [[likely]]
-    return op(*editor);
-  return MeteredAllowed(editor, op);
+  // No editor is never free: one test covers both.
+  StepMeter* target = ornix::editor::hostTarget;
+  if (target->Unmetered()) [[likely]]
+    return op(*static_cast<Editor*>(target));
+  return MeteredAllowed(op);
 }
 
 // Runs op on the current editor, the operation charged; gives 0 (nothing)
 // when there is none.
 template <typename Op>
 inline auto Charged(Op op) {
-  Editor* editor = CurrentEditor();
-  if (editor && editor->Unmetered()) [[likely]]
-    return op(*editor);
-  return MeteredCharged(editor, op);
+  StepMeter* target = ornix::editor::hostTarget;
+  if (target->Unmetered()) [[likely]]
+    return op(*static_cast<Editor*>(target));
+  return MeteredCharged(op);
 }
 
 }  // namespace

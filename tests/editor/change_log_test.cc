@@ -76,7 +76,7 @@ TEST(EditorChanges, TheSwitchAndASpentBudgetMakeEverythingChanged) {
   EXPECT_EQ(editor.LowestChangeSince(&stamp), 0);
   editor.changesUnknown = false;
   EXPECT_EQ(editor.LowestChangeSince(&stamp), NothingChanged);
-  editor.stepBudget = 0;
+  editor.SetStepBudget(0);
   EXPECT_FALSE(editor.Spend());
   EXPECT_EQ(editor.LowestChangeSince(&stamp), 0);
 }

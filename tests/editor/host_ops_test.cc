@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "editor/editor.h"
@@ -176,13 +177,13 @@ TEST_F(HostOperations, NoCurrentEditorIsHarmless) {
 
 TEST_F(HostOperations, StepBudgetStopsSearchesAndMoves) {
   Load("@ab\ncd");
-  editor.stepBudget = 2;
+  editor.SetStepBudget(2);
   EXPECT_EQ(HostCharRight(1), 1);
   EXPECT_EQ(HostGetChar(), 'b');
-  EXPECT_FALSE(editor.budgetExhausted);
+  EXPECT_FALSE(editor.BudgetExhausted());
   // The budget is spent: a loop that moves until it cannot ends here.
   EXPECT_EQ(HostCharRight(1), 0);
-  EXPECT_TRUE(editor.budgetExhausted);
+  EXPECT_TRUE(editor.BudgetExhausted());
   int32_t record[4] = {-1};
   EXPECT_EQ(HostSearch("c", SearchForward, record), 0);
   EXPECT_EQ(record[0], -1);
@@ -202,11 +203,44 @@ TEST_F(HostOperations, StepBudgetStopsSearchesAndMoves) {
 }
 
 TEST_F(HostOperations, UnlimitedBudgetNeverRunsOut) {
+  for (int64_t unlimited : {int64_t{-1}, int64_t{-7}, INT64_MIN}) {
+    SCOPED_TRACE(unlimited);
+    Load("@ab");
+    editor.SetStepBudget(unlimited);
+    for (int i = 0; i < 1000; ++i) HostGetChar();
+    EXPECT_EQ(HostCharRight(1), 1);
+    EXPECT_FALSE(editor.BudgetExhausted());
+  }
+}
+
+TEST_F(HostOperations, SpentBudgetStaysSpent) {
   Load("@ab");
-  editor.stepBudget = -1;
-  for (int i = 0; i < 1000; ++i) HostGetChar();
+  editor.SetStepBudget(0);
+  EXPECT_EQ(HostGetChar(), 0);
+  ASSERT_TRUE(editor.BudgetExhausted());
+  for (int64_t budget : {int64_t{-1}, int64_t{5}}) {
+    SCOPED_TRACE(budget);
+    editor.SetStepBudget(budget);
+    EXPECT_EQ(HostGetChar(), 0);
+    EXPECT_EQ(HostCharRight(1), 0);
+    EXPECT_EQ(HostGetPosition(), 0);
+    EXPECT_TRUE(editor.BudgetExhausted());
+  }
+}
+
+TEST_F(HostOperations, ABudgetSetAfterTheEditorIsCurrentCounts) {
+  Load("@ab");
+  EXPECT_EQ(HostGetChar(), 'a');
+  editor.SetStepBudget(1);
   EXPECT_EQ(HostCharRight(1), 1);
-  EXPECT_FALSE(editor.budgetExhausted);
+  EXPECT_EQ(HostGetChar(), 0);
+  EXPECT_TRUE(editor.BudgetExhausted());
+  // Another editor made current runs free; this one stays spent.
+  Editor other("xy");
+  SetCurrentEditor(&other);
+  EXPECT_EQ(HostGetChar(), 'x');
+  SetCurrentEditor(&editor);
+  EXPECT_EQ(HostGetChar(), 0);
 }
 
 }  // namespace

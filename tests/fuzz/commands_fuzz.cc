@@ -84,7 +84,7 @@ Outcome TwiceWithAnEdit(const Command& command, const std::string& text, BufferO
   editor::Editor editor(text);
   editor.tabSize = indentSettings.TabSize;
   editor.bufferFlags = bufferFlags;
-  editor.stepBudget = StepBudget;
+  editor.SetStepBudget(StepBudget);
   editor.changesUnknown = changesUnknown;
   editor.SetCursor(offset);
   editor::SetCurrentEditor(&editor);
@@ -92,7 +92,7 @@ Outcome TwiceWithAnEdit(const Command& command, const std::string& text, BufferO
   editor.Insert(Edit);
   command.entry();
   editor::SetCurrentEditor(nullptr);
-  if (editor.budgetExhausted) Fault(command.name, "ran past the step budget");
+  if (editor.BudgetExhausted()) Fault(command.name, "ran past the step budget");
   return {editor.Text(), editor.Cursor(), editor.messages, editor.errors};
 }
 
@@ -118,13 +118,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   editor::Editor editor(text);
   editor.tabSize = indentSettings.TabSize;
   editor.bufferFlags = (settingBits & 0x40) ? 0 : BufferFlagReindent;
-  editor.stepBudget = StepBudget;
+  editor.SetStepBudget(StepBudget);
   editor.SetCursor(offset);
   editor::SetCurrentEditor(&editor);
   command.entry();
   editor::SetCurrentEditor(nullptr);
 
-  if (editor.budgetExhausted) Fault(command.name, "ran past the step budget");
+  if (editor.BudgetExhausted()) Fault(command.name, "ran past the step budget");
   if (editor.Cursor() < 0 || editor.Cursor() > editor.Size())
     Fault(command.name, "cursor outside the buffer");
   if (editor.SavedDepth() != 0 || editor.unbalancedRestores != 0)

@@ -47,10 +47,10 @@ class ScanCexpCases : public testing::HostFixture,
 TEST_P(ScanCexpCases, MovesOverOneCexp) {
   const CexpCase& c = GetParam();
   Load(c.text);
-  editor.stepBudget = StepBudget;
+  editor.SetStepBudget(StepBudget);
   EXPECT_EQ(ScanCexp(c.direction), c.result);
   EXPECT_EQ(Marked(), c.expected);
-  EXPECT_FALSE(editor.budgetExhausted);
+  EXPECT_FALSE(editor.BudgetExhausted());
   EXPECT_EQ(editor.SavedDepth(), 0u);
   EXPECT_TRUE(editor.messages.empty());
 }
@@ -139,12 +139,12 @@ INSTANTIATE_TEST_SUITE_P(LastSeparator, ScanCexpCases, ::testing::ValuesIn(LastS
 
 TEST_F(ScanCexpTest, RepeatedForwardScansEndAtTheBufferEnd) {
   Load("\n@int f (int a) { return g (a, \"}\"); } /* end */\n");
-  editor.stepBudget = StepBudget;
+  editor.SetStepBudget(StepBudget);
   int scans = 0;
   while (scans < 100 && ScanCexp(1)) ++scans;
   EXPECT_EQ(scans, 4);  // int, f, (int a), {...}; then only a comment
   EXPECT_EQ(Marked(), "\nint f (int a) { return g (a, \"}\"); }@ /* end */\n");
-  EXPECT_FALSE(editor.budgetExhausted);
+  EXPECT_FALSE(editor.BudgetExhausted());
   EXPECT_EQ(editor.SavedDepth(), 0u);
 }
 

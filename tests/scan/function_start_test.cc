@@ -69,10 +69,10 @@ TEST_F(FindFunctionStartTest, FindsTheFirstLineOfTheDefinition) {
   for (const StartCase& c : cases) {
     SCOPED_TRACE(c.name);
     Load(c.text);
-    editor.stepBudget = StepBudget;
+    editor.SetStepBudget(StepBudget);
     FindFunctionStart();
     EXPECT_EQ(Marked(), c.expected);
-    EXPECT_FALSE(editor.budgetExhausted);
+    EXPECT_FALSE(editor.BudgetExhausted());
     EXPECT_EQ(editor.SavedDepth(), 0u);
   }
 }

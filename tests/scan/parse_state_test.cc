@@ -20,10 +20,10 @@ class ParseRangeTest : public testing::HostFixture {
   ParseState Parse(const std::string& text, BufferOffset from = 0) {
     Load(text);
     const BufferOffset to = text.find('@') == std::string::npos ? editor.Size() : Cursor();
-    editor.stepBudget = StepBudget;
+    editor.SetStepBudget(StepBudget);
     ParseState state{7, 7, 7, 7, 7};
     ParseRange(from, to, &state);
-    EXPECT_FALSE(editor.budgetExhausted);
+    EXPECT_FALSE(editor.BudgetExhausted());
     EXPECT_EQ(editor.SavedDepth(), 0u);
     return state;
   }
@@ -230,7 +230,7 @@ TEST_F(ParseRangeTest, ItemLogTellsALineAboveAsItsParse) {
     SCOPED_TRACE(c.name);
     Load(c.text);
     // Every line above, parsed from each of its offsets, after every line.
-    editor.stepBudget = 100 * StepBudget;
+    editor.SetStepBudget(100 * StepBudget);
     ParseResume resume;
     int told = 0;
     for (size_t line = 1;; ++line) {
@@ -266,7 +266,7 @@ TEST_F(ParseRangeTest, ItemLogTellsALineAboveAsItsParse) {
       }
     }
     EXPECT_GT(told, 0);
-    EXPECT_FALSE(editor.budgetExhausted);
+    EXPECT_FALSE(editor.BudgetExhausted());
   }
 }
 

@@ -16,10 +16,10 @@ class Whitespace : public testing::HostFixture {
  protected:
   void Start(const char* text) {
     Load(text);
-    editor.stepBudget = StepBudget;
+    editor.SetStepBudget(StepBudget);
   }
   void Finish() {
-    EXPECT_FALSE(editor.budgetExhausted);
+    EXPECT_FALSE(editor.BudgetExhausted());
     EXPECT_EQ(editor.SavedDepth(), 0u);
   }
 };

@@ -25,10 +25,10 @@ class Navigation : public testing::HostFixture {
   void Check(Command command, const CommandCase& c) {
     SCOPED_TRACE(c.name);
     Load(c.text);
-    editor.stepBudget = StepBudget;
+    editor.SetStepBudget(StepBudget);
     for (int i = 0; i < c.times; ++i) command();
     EXPECT_EQ(Marked(), c.expected);
-    EXPECT_FALSE(editor.budgetExhausted);
+    EXPECT_FALSE(editor.BudgetExhausted());
     EXPECT_EQ(editor.SavedDepth(), 0u);
   }
 };
@@ -221,11 +221,11 @@ TEST_F(Navigation, RealisticFunctions) {
     editor = editor::Editor(text);
     editor::SetCurrentEditor(&editor);
     editor.SetCursor(static_cast<BufferOffset>(start));
-    editor.stepBudget = StepBudget;
+    editor.SetStepBudget(StepBudget);
     c.command();
     EXPECT_EQ(Cursor(), static_cast<BufferOffset>(expected)) << Marked();
     EXPECT_EQ(Text(), text);
-    EXPECT_FALSE(editor.budgetExhausted);
+    EXPECT_FALSE(editor.BudgetExhausted());
     EXPECT_EQ(editor.SavedDepth(), 0u);
   }
 }
