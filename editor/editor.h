@@ -76,14 +76,19 @@ class Editor : public StepMeter {
   BufferOffset Size() const { return size_; }
   // 0 outside the text.
   int16_t At(BufferOffset offset) const {
-    // A negative offset compares as a large one.
-    if (static_cast<uint32_t>(offset) >= static_cast<uint32_t>(Size())) return 0;
-    return static_cast<unsigned char>(text_.At(static_cast<size_t>(offset)));
+    // A negative offset reads as a large one.
+    return text_.ByteOrZero(static_cast<uint32_t>(offset));
   }
 
   BufferOffset Cursor() const { return cursor_; }
   // Clamped to 0..Size().
-  void SetCursor(BufferOffset offset) { cursor_ = std::clamp(offset, 0, Size()); }
+  void SetCursor(BufferOffset offset) {
+    // Inside the text in one test: a negative offset compares as a large one.
+    if (static_cast<uint32_t>(offset) <= static_cast<uint32_t>(size_)) [[likely]]
+      cursor_ = offset;
+    else
+      cursor_ = offset < 0 ? 0 : size_;
+  }
 
   // Edits at the cursor, keeping saved positions on their characters: text
   // inserted at or before a saved position moves it along; deleting its
@@ -293,7 +298,8 @@ class Editor : public StepMeter {
   void SaveGrowing();
   int16_t MoveChars(int64_t count) {
     int64_t target = cursor_ + count;
-    if (target < 0 || target > Size()) return 0;
+    // Both ends in one test: a negative target compares as a large one.
+    if (static_cast<uint64_t>(target) > static_cast<uint64_t>(Size())) return 0;
     cursor_ = static_cast<BufferOffset>(target);
     return 1;
   }

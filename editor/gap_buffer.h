@@ -63,6 +63,13 @@ class GapBuffer {
   size_t Size() const { return data_.size() - GapLength(); }
   // The byte at offset; offset must be below Size().
   char At(size_t offset) const { return data_[offset < gapStart_ ? offset : offset + GapLength()]; }
+  // The byte at offset as unsigned, 0 at or past Size(): a byte before the
+  // gap needs only the one test.
+  unsigned char ByteOrZero(size_t offset) const {
+    if (offset < gapStart_) return static_cast<unsigned char>(data_[offset]);
+    offset += GapLength();
+    return offset < data_.size() ? static_cast<unsigned char>(data_[offset]) : 0;
+  }
 
   // Inserts text before the byte at offset (offset <= Size()).
   void Insert(size_t offset, std::string_view text) {

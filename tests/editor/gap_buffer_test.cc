@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <random>
 #include <string>
 
@@ -36,6 +37,8 @@ TEST(GapBuffer, AgreesWithAPlainString) {
     if (probe < model.size()) {
       ASSERT_EQ(buffer.At(probe), model[probe]);
     }
+    ASSERT_EQ(buffer.ByteOrZero(probe),
+              probe < model.size() ? static_cast<unsigned char>(model[probe]) : 0);
     ASSERT_EQ(buffer.FindForward('\n', probe), std::min(model.find('\n', probe), model.size()));
     size_t back = probe == 0 ? std::string::npos : model.rfind('\n', probe - 1);
     ASSERT_EQ(buffer.FindBackward('\n', probe), back);
@@ -60,6 +63,19 @@ TEST(GapBuffer, AgreesWithAPlainString) {
 }
 
 // A line break far behind, on either side of the gap, is still found.
+// Every offset on both sides of the gap, the text's end and past it.
+TEST(GapBuffer, ByteOrZeroReadsTheTextAndZeroPastIt) {
+  GapBuffer buffer("abcdef");
+  buffer.Insert(3, "\xe9X");  // the gap after "abc\xe9X"
+  const std::string model = "abc\xe9Xdef";
+  for (size_t at = 0; at < model.size() + 3; ++at) {
+    SCOPED_TRACE(at);
+    EXPECT_EQ(buffer.ByteOrZero(at), at < model.size() ? static_cast<unsigned char>(model[at]) : 0);
+  }
+  EXPECT_EQ(buffer.ByteOrZero(UINT32_MAX), 0);
+  EXPECT_EQ(GapBuffer().ByteOrZero(0), 0);
+}
+
 TEST(GapBuffer, FindBackwardReachesFarBack) {
   const std::string text = "a\n" + std::string(20000, 'x');
   for (size_t gap : {size_t{0}, size_t{1}, size_t{3}, size_t{9000}, text.size()}) {

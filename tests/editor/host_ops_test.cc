@@ -79,6 +79,36 @@ TEST_F(HostOperations, MoveTheCursor) {
   EXPECT_EQ(HostGetPosition(), editor.Size());
 }
 
+TEST_F(HostOperations, PositionsClampAndMovesStopAtBothEnds) {
+  struct Case {
+    const char* name;
+    BufferOffset set;
+    BufferOffset expected;
+  };
+  const Case cases[] = {
+      {"start", 0, 0},           {"inside", 2, 2},    {"end", 4, 4},
+      {"past the end", 5, 4},    {"negative", -1, 0}, {"most negative", INT32_MIN, 0},
+      {"largest", INT32_MAX, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Load("ab\nc@");
+    HostSetPosition(c.set);
+    EXPECT_EQ(HostGetPosition(), c.expected);
+  }
+  Load("a@b\nc");
+  for (int32_t count : {5, INT32_MAX, INT32_MIN, -2}) {
+    SCOPED_TRACE(count);
+    EXPECT_EQ(HostCharRight(count), 0);
+    EXPECT_EQ(HostCharLeft(count == INT32_MIN ? INT32_MAX : -count), 0);
+    EXPECT_EQ(HostGetPosition(), 1);
+  }
+  EXPECT_EQ(HostCharRight(3), 1);
+  EXPECT_EQ(HostGetPosition(), 4);
+  EXPECT_EQ(HostCharLeft(4), 1);
+  EXPECT_EQ(HostGetPosition(), 0);
+}
+
 TEST_F(HostOperations, EditAtTheCursor) {
   Load("ab@cd");
   HostInsertText("XYZ", 2);
