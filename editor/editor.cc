@@ -188,37 +188,58 @@ int32_t Editor::LineOf(BufferOffset offset) const {
 }
 
 int32_t Editor::Column() const {
-  const BufferOffset lineStart = LineStartOf(cursor_);
+  const BufferOffset cursor = cursor_;
+  const BufferOffset lineStart = LineStartOf(cursor);
   int64_t columns = 0;  // before the cursor
   BufferOffset at = lineStart;
   const ColumnMark& mark = columnMark_;
-  if (mark.offset >= lineStart && mark.offset <= cursor_ && mark.tabSize == tabSize) {
+  if (mark.offset >= lineStart && mark.offset <= cursor && mark.tabSize == tabSize) {
     at = mark.offset;
     columns = mark.columns;
   }
-  while (at < cursor_) {
-    // A run of one-byte characters on one side of the gap, then one of
-    // several bytes, if any.
-    const std::string_view run = text_.Near(static_cast<size_t>(at), cursor_ - at);
-    size_t i = 0;
-    for (; i < run.size(); ++i) {
+  // Half the questions are at a line's start, some at the mark again.
+  if (at == cursor) return static_cast<int32_t>(std::min<int64_t>(columns + 1, INT32_MAX));
+  return CountColumns(at, columns);
+}
+
+int32_t Editor::CountColumns(BufferOffset at, int64_t columns) const {
+  const BufferOffset cursor = cursor_;
+  const int32_t tab = tabSize;
+  while (at < cursor) {
+    // A run of one-byte characters on one side of the gap; a character of
+    // several bytes goes to the count that reads them.
+    const std::string_view run = text_.Run(static_cast<size_t>(at), static_cast<size_t>(cursor));
+    for (size_t i = 0; i < run.size(); ++i) {
       const auto byte = static_cast<unsigned char>(run[i]);
       if (byte == Tab) {
-        columns += tabSize < 1 ? 1 : tabSize - columns % tabSize;
+        columns += tab < 1 ? 1 : tab - columns % tab;
       } else if (byte < 0x80) {
         ++columns;
       } else {
-        break;
+        return CountWideColumns(at + static_cast<BufferOffset>(i), columns);
       }
     }
-    at += static_cast<BufferOffset>(i);
-    if (i < run.size()) {
+    at += static_cast<BufferOffset>(run.size());
+  }
+  columnMark_ = ColumnMark{cursor, columns, tab};
+  return static_cast<int32_t>(std::min<int64_t>(columns + 1, INT32_MAX));
+}
+
+int32_t Editor::CountWideColumns(BufferOffset at, int64_t columns) const {
+  const BufferOffset cursor = cursor_;
+  const int32_t tab = tabSize;
+  while (at < cursor) {
+    const auto byte = At(at);
+    if (byte == Tab) {
+      columns += tab < 1 ? 1 : tab - columns % tab;
+      ++at;
+    } else {
       ++columns;
-      at += CharacterLength(at);
+      at += byte < 0x80 ? 1 : CharacterLength(at);
     }
   }
   // A cursor inside a character ends the count past it: no mark there.
-  if (at == cursor_) columnMark_ = ColumnMark{cursor_, columns, tabSize};
+  if (at == cursor) columnMark_ = ColumnMark{cursor, columns, tab};
   return static_cast<int32_t>(std::min<int64_t>(columns + 1, INT32_MAX));
 }
 

@@ -282,6 +282,11 @@ class Editor : public StepMeter {
   // The bytes of the character at offset: a whole UTF-8 sequence, else 1.
   BufferOffset CharacterLength(BufferOffset offset) const;
   int32_t LineOf(BufferOffset offset) const;
+  // Column() from at, columns columns after the line's start, on to the
+  // cursor (at < cursor), marking where it ends: over one-byte characters,
+  // and from the first of several bytes on.
+  int32_t CountColumns(BufferOffset at, int64_t columns) const;
+  int32_t CountWideColumns(BufferOffset at, int64_t columns) const;
   BufferOffset LineStartOf(BufferOffset offset) const {
     if (!bounds_.Hold(offset)) FindBounds(offset);
     return bounds_.start;

@@ -4,6 +4,7 @@
 
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ornix::editor {
@@ -50,12 +51,61 @@ TEST(EditorColumn, CountsTabsAndCharacters) {
       {"surrogate", "\xed\xa0\x80@x", 8, 4},
       {"character then tab", "\xc3\xa9\t@x", 8, 9},
       {"end of text", "ab@", 8, 3},
+      {"a long plain run", "0123456789abcdefghij@x", 8, 21},
+      {"a tab after eight plain bytes", "01234567\tab@x", 8, 19},
+      {"a tab inside the first eight", "0123\t567890@x", 8, 15},
+      {"a character after nine plain bytes",
+       "012345678\xc3\xa9"
+       "abcdefgh@x",
+       8, 19},
+      {"tabs between long runs", "0123456789\t0123456789\t\t@x", 4, 29},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     Editor editor = Marked(row.text);
     editor.tabSize = row.tabSize;
     EXPECT_EQ(editor.Column(), row.column);
+  }
+}
+
+// Lines of pieces whose widths are known, the gap put somewhere in the
+// line by an edit, each column compared with the widths summed.
+TEST(EditorColumn, AgreesWithTheWidthsOfItsPiecesAcrossTheGap) {
+  struct Piece {
+    const char* bytes;
+    int width;  // 0: a tab
+  };
+  const Piece pieces[] = {
+      {"x", 1},    {"abcdefghij", 10}, {"\t", 0}, {"\xc3\xa9", 1}, {"\xe2\x82\xac", 1},
+      {"\xff", 1}, {"01234567", 8},    {" ", 1}};
+  std::mt19937 random(40);
+  for (int round = 0; round < 500; ++round) {
+    SCOPED_TRACE(round);
+    const int32_t tabSize = std::vector<int32_t>{0, 1, 4, 8}[random() % 4];
+    std::string line = "int x;\n";
+    std::vector<std::pair<BufferOffset, int64_t>> ends;  // offset, columns before it
+    int64_t columns = 0;
+    ends.push_back({static_cast<BufferOffset>(line.size()), 0});
+    for (int count = random() % 12; count > 0; --count) {
+      const Piece& piece = pieces[random() % std::size(pieces)];
+      line += piece.bytes;
+      columns += piece.width > 0 ? piece.width : tabSize < 1 ? 1 : tabSize - columns % tabSize;
+      ends.push_back({static_cast<BufferOffset>(line.size()), columns});
+    }
+    line += "\nnext\n";
+    // An insert and its removal leave the gap at a random place.
+    Editor editor(line);
+    editor.tabSize = tabSize;
+    editor.SetCursor(static_cast<BufferOffset>(random() % line.size()));
+    editor.Insert("y");
+    editor.CharLeft(1);
+    editor.Delete(1);
+    ASSERT_EQ(editor.Text(), line);
+    for (const auto& [offset, before] : ends) {
+      SCOPED_TRACE(offset);
+      editor.SetCursor(offset);
+      EXPECT_EQ(editor.Column(), before + 1);
+    }
   }
 }
 
