@@ -109,10 +109,16 @@ BufferOffset Editor::CharacterLength(BufferOffset offset) const {
 }
 
 void Editor::FindBounds(BufferOffset offset) const {
+  // Half the time it is the line asked about before: a swap, which needs
+  // no registers saved, the scans out of line.
   if (otherBounds_.Hold(offset)) {
     std::swap(bounds_, otherBounds_);
     return;
   }
+  ScanBounds(offset);
+}
+
+void Editor::ScanBounds(BufferOffset offset) const {
   // The line just below or just above the known one has one bound known:
   // the line break between them.
   LineBounds found;

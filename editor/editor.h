@@ -297,6 +297,8 @@ class Editor : public StepMeter {
   }
   // Sets bounds_ to those of the line holding offset.
   void FindBounds(BufferOffset offset) const;
+  // FindBounds when neither bounds_ nor otherBounds_ hold offset.
+  [[gnu::noinline]] void ScanBounds(BufferOffset offset) const;
   void KeepBoundsOnInsert(BufferOffset at, std::string_view text);
   void KeepBoundsOnErase(BufferOffset at, BufferOffset length);
   int16_t MoveLines(int64_t count);
