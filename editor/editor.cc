@@ -254,9 +254,17 @@ int32_t Editor::Line() const {
 }
 
 int16_t Editor::MoveLines(int64_t count) {
-  BufferOffset lineStart = LineStartOf(cursor_);
-  BufferOffset inLine = cursor_ - lineStart;
+  const BufferOffset cursor = cursor_;
+  if (!bounds_.Hold(cursor)) FindBounds(cursor);
+  const BufferOffset lineStart = bounds_.start;
+  const BufferOffset inLine = cursor - lineStart;
   BufferOffset target = lineStart;
+  if (count == 1) {
+    // The most common move: the line below starts past this one's end.
+    if (bounds_.end >= Size()) return 0;
+    target = bounds_.end + 1;
+    count = 0;
+  }
   for (int64_t moved = 0; moved < count; ++moved) {
     BufferOffset end = LineEndOf(target);
     if (end >= Size()) return 0;
