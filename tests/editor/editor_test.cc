@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <utility>
@@ -105,6 +106,32 @@ TEST(EditorColumn, AgreesWithTheWidthsOfItsPiecesAcrossTheGap) {
       SCOPED_TRACE(offset);
       editor.SetCursor(offset);
       EXPECT_EQ(editor.Column(), before + 1);
+    }
+  }
+}
+
+// Long texts, line breaks dense and sparse, the gap anywhere: every line
+// number as a plain count gives it, asked in a random order.
+TEST(EditorLine, CountsLongStretchesOnBothSidesOfTheGap) {
+  std::mt19937 random(41);
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    const size_t size = 1 + random() % 20000;
+    const uint32_t density = 1 + random() % 60;
+    std::string text(size, 'x');
+    for (char& c : text)
+      if (random() % density == 0) c = '\n';
+    Editor editor(text);
+    const auto gap = static_cast<BufferOffset>(random() % (size + 1));
+    editor.SetCursor(gap);
+    editor.Insert("\n");
+    editor.SetCursor(gap);
+    editor.Delete(1);
+    for (int ask = 0; ask < 20; ++ask) {
+      const auto at = static_cast<BufferOffset>(random() % (size + 1));
+      SCOPED_TRACE(at);
+      editor.SetCursor(at);
+      EXPECT_EQ(editor.Line(), 1 + std::count(text.begin(), text.begin() + at, '\n'));
     }
   }
 }
