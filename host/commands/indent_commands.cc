@@ -43,18 +43,17 @@ BufferOffset SavedEnd() {
   return end;
 }
 
-// run: the whole-buffer re-indent the line belongs to, or null.
-void DoCIndent(ReindentRun* run = nullptr) {
+void DoCIndent() {
   const BufferOffset start = HostGetPosition();
   if (indentSettings.TabAlwaysIndent != 0) {
-    IndentCurrentLine(run);
+    IndentCurrentLine();
     return;
   }
   SkipChars(Backward, LineBlanks);
   const bool onlyBlanksBefore = HostGetColumn() == 1;
   HostSetPosition(start);
   if (onlyBlanksBefore)
-    IndentCurrentLine(run);
+    IndentCurrentLine();
   else
     HostTypeChar(Tab);
 }
@@ -143,7 +142,9 @@ void ReindentLines(const int32_t* ranges, int32_t rangeCount) {
       run.BeginLine(lineStart);
       HostSetPosition(lineStart);
       HostProbeAt(NoOffset);
-      DoCIndent(&run);
+      // The Tab command at a line's start: only blanks stand before the
+      // cursor, so it indents the line whatever TabAlwaysIndent says.
+      IndentCurrentLine(&run);
     }
     run.EndLine(lineStart);
     HostSetPosition(lineStart);
