@@ -97,13 +97,13 @@ BufferOffset PassPreprocessorContinuations() {
   return statementEnd;
 }
 
-int32_t ContinuedIndent(BufferOffset lineStart, BufferOffset statementEnd, BufferOffset brace,
+// first: the line's first character after its leading blanks.
+int32_t ContinuedIndent(BufferOffset statementEnd, BufferOffset brace, int16_t first,
                         ReindentRun* run) {
   HostSetPosition(statementEnd);
   BackwardToContinuedStart(brace, BracketWalksOf(run));
   const int32_t column = CursorIndentColumn();
-  ToFirstNonBlank(lineStart);
-  if (HostGetChar() == '{') return column;
+  if (first == '{') return column;
   return column + indentSettings.ContinuedStatementOffset;
 }
 
@@ -220,13 +220,20 @@ int32_t CalculateBraceIndent(BufferOffset lineStart, BufferOffset brace, Reinden
   PassCommaAndLabelLines(brace, run);
   const BufferOffset statementEnd = PassPreprocessorContinuations();
 
-  ToFirstNonBlank(lineStart);
-  const bool closesBlock = HostGetChar() == '}';
+  // What follows moves the cursor where it reads.
+  int16_t first;
+  if (const LineText* known = run != nullptr ? run->TextOf(lineStart) : nullptr) {
+    first = known->first;
+  } else {
+    ToFirstNonBlank(lineStart);
+    first = HostGetChar();
+  }
+  const bool closesBlock = first == '}';
   const bool continued =
       !closesBlock && statementEnd > 0 && !InSet(CharAt(statementEnd - 1), StatementEnders);
   const int32_t column =
       continued
-          ? ContinuedIndent(lineStart, statementEnd, brace, run)
+          ? ContinuedIndent(statementEnd, brace, first, run)
           : NewStatementIndent(lineStart, brace,
                                run != nullptr ? run->BraceFactsFor(lineStart, brace) : nullptr);
   return column;

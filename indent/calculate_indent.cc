@@ -35,9 +35,9 @@ const PatternMatcher FunctionHead("[A-Za-z0-9$_]+[^\"\n=]*\\(");
 // at lineStart when it gives -1. run: the whole-buffer re-indent, which
 // may know the character that the line above begins with.
 int32_t LineCommentAbove(BufferOffset lineStart, const ReindentRun* run) {
-  int16_t above = 0;
   // The cursor still stands at lineStart.
-  if (run != nullptr && run->FirstCharacterAbove(lineStart, &above) && above != '/') return -1;
+  const LineText* above = run != nullptr ? run->LineAbove(lineStart) : nullptr;
+  if (above != nullptr && above->first != '/') return -1;
   if (HostLineUp(1)) {
     HostLineEnd();
     HostLineStart();
@@ -107,12 +107,20 @@ void BackToCodeLineStart(ReindentRun* run) {
 }
 
 // A top-level line: ArgdeclIndent between the head of an old-style
-// definition and its body, 0 anywhere else.
-int16_t TopLevelIndent(BufferOffset lineStart, BufferOffset functionStart, ReindentRun* run) {
-  HostSetPosition(lineStart);
-  SkipChars(Forward, LineBlanks);
-  if (HostGetChar() == '{') return 0;
-  if (indentSettings.ArgdeclIndent <= 0) return 0;
+// definition and its body, 0 anywhere else. known: what the run read of
+// the line, or null.
+int16_t TopLevelIndent(BufferOffset lineStart, BufferOffset functionStart, ReindentRun* run,
+                       const LineText* known) {
+  if (known != nullptr) {
+    if (known->first == '{') return 0;
+    if (indentSettings.ArgdeclIndent <= 0) return 0;
+    HostSetPosition(known->firstNonBlank);
+  } else {
+    HostSetPosition(lineStart);
+    SkipChars(Forward, LineBlanks);
+    if (HostGetChar() == '{') return 0;
+    if (indentSettings.ArgdeclIndent <= 0) return 0;
+  }
   BackwardToNonComment(functionStart, BackwardWalksOf(run));
   BackToCodeLineStart(run);
   if (!FunctionHead.BeginsHere()) return 0;
@@ -135,8 +143,11 @@ int32_t CalculateIndent(IndentContext* context) {
   IndentContext fresh;
   if (context == nullptr) context = &fresh;
   context->parse.innermostOpen = NoOffset;
-  HostLineStart();
-  const BufferOffset lineStart = HostGetPosition();
+  // A run's line was read with the cursor at its start, where it stands.
+  ReindentRun* run = context->run;
+  const LineText* known = run != nullptr ? run->TextOf(HostGetPosition()) : nullptr;
+  if (known == nullptr) HostLineStart();
+  const BufferOffset lineStart = known != nullptr ? known->start : HostGetPosition();
 
   if (indentSettings.LineCommentAlign != 0) {
     const int32_t commentColumn = LineCommentAbove(lineStart, context->run);
@@ -147,7 +158,6 @@ int32_t CalculateIndent(IndentContext* context) {
   // A run over the whole buffer knows the function start and the parse up
   // to the line before; alone, the line takes what the keys before it left
   // that still holds.
-  ReindentRun* run = context->run;
   KeyMemo* memo = run == nullptr ? &TheKeyMemo() : nullptr;
   if (memo != nullptr) memo->Refresh();
   if (context->functionStart == NoOffset) {
@@ -163,7 +173,8 @@ int32_t CalculateIndent(IndentContext* context) {
   const BufferOffset innermostOpen = context->parse.innermostOpen;
   if (context->parse.literalState != 0) return context->parse.literalState;
 
-  if (innermostOpen == NoOffset) return TopLevelIndent(lineStart, context->functionStart, run);
+  if (innermostOpen == NoOffset)
+    return TopLevelIndent(lineStart, context->functionStart, run, known);
   if (CharAt(innermostOpen) != '{') {
     HostSetPosition(innermostOpen + 1);
     return CursorIndentColumn();

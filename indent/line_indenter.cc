@@ -73,12 +73,9 @@ int32_t CorrectedColumn(int32_t computed, const IndentContext& context, int16_t 
 // Puts the cursor, which stands on the line's first non-blank character,
 // back at distance from the line end, unless that lies inside the
 // indentation.
-// Returns the line end.
-BufferOffset KeepDistanceFromLineEnd(BufferOffset distance) {
-  const BufferOffset lineEnd = LineEndOffset();
-  const BufferOffset target = lineEnd - distance;
+void KeepDistanceFromLineEnd(BufferOffset distance) {
+  const BufferOffset target = LineEndOffset() - distance;
   if (target > HostGetPosition()) HostSetPosition(target);
-  return lineEnd;
 }
 
 }  // namespace
@@ -86,17 +83,25 @@ BufferOffset KeepDistanceFromLineEnd(BufferOffset distance) {
 int32_t IndentLine(IndentContext* context) {
   IndentContext fresh;
   if (context == nullptr) context = &fresh;
-  const bool wasEmpty = LineIsEmpty() != 0;
+  // In a whole-buffer run the line was read just before, with the cursor
+  // at its start: it holds code, so it is not empty, and its end and first
+  // non-blank are known.
+  const LineText* known = nullptr;
+  if (context->run != nullptr) {
+    known = context->run->TextOf(HostGetPosition());
+  }
+  const bool wasEmpty = known == nullptr && LineIsEmpty() != 0;
   if (wasEmpty) {
     // A blank to stand on while the line is measured and indented.
     HostTypeChar(' ');
     HostCharLeft(1);
   }
-  const BufferOffset distance = LineEndOffset() - HostGetPosition();
+  const BufferOffset distance =
+      known != nullptr ? known->end - known->start : LineEndOffset() - HostGetPosition();
   const int32_t computed = CalculateIndent(context);
-  HostLineStart();
 
   if (computed == InLiteralIndent) {
+    HostLineStart();
     // The line's blanks are part of the literal's text: nothing is
     // written, not even a brace line's correction, and the blank typed
     // into an empty line goes again.
@@ -107,12 +112,22 @@ int32_t IndentLine(IndentContext* context) {
     return column;
   }
 
-  // The cursor stands at the line's start; the corrections read the line
-  // from its first non-blank character on.
+  // The cursor stands at the line's start (a known line's start is where
+  // it stood); the corrections read the line from its first non-blank
+  // character on.
+  if (known == nullptr) HostLineStart();
   int32_t column = computed == InCommentIndent ? CommentIndentation() : 0;
-  SkipChars(Forward, LineBlanks);
-  const BufferOffset firstNonBlank = HostGetPosition();
-  const int16_t first = HostGetChar();
+  BufferOffset firstNonBlank;
+  int16_t first;
+  if (known != nullptr) {
+    firstNonBlank = known->firstNonBlank;
+    first = known->first;
+    HostSetPosition(firstNonBlank);
+  } else {
+    SkipChars(Forward, LineBlanks);
+    firstNonBlank = HostGetPosition();
+    first = HostGetChar();
+  }
   // A preprocessor line goes to the first column.
   if (computed != InCommentIndent && first != '#') {
     column = CorrectedColumn(computed, *context, first);
@@ -131,14 +146,28 @@ int32_t IndentLine(IndentContext* context) {
 
   // Settings whose sums are negative must not reach the indentation writer.
   column = ClampToLine(column);
-  if (HostGetColumn() - 1 != column) IndentToColumn(column);
-
-  const BufferOffset lineEnd = KeepDistanceFromLineEnd(distance);
-  if (context->run != nullptr) {
-    // What the line below asks about this one: the text before its line
-    // end is final now.
-    context->run->NoteFirstCharacter(lineEnd, first);
+  const int32_t hostColumn = known != nullptr && !known->tabbed
+                                 ? known->firstNonBlank - known->start + 1
+                                 : HostGetColumn();
+  if (known == nullptr) {
+    if (hostColumn - 1 != column) IndentToColumn(column);
+    KeepDistanceFromLineEnd(distance);
+    return column;
   }
+
+  // The line's end moves with its first non-blank, where the indentation
+  // writer leaves the cursor.
+  LineText done = *known;
+  if (hostColumn - 1 != column) {
+    IndentToColumn(column);
+    done.firstNonBlank = HostGetPosition();
+    done.end = known->end + (done.firstNonBlank - known->firstNonBlank);
+    done.tabbed = true;
+  }
+  const BufferOffset target = done.end - distance;
+  if (target > done.firstNonBlank) HostSetPosition(target);
+  // What the lines below ask about this one: its text is final now.
+  context->run->NoteDoneLine(done);
   return column;
 }
 

@@ -11,8 +11,9 @@ const PatternMatcher FunctionStart(FunctionStartPattern);
 
 }  // namespace
 
-void ReindentRun::BeginLine(BufferOffset lineStart) {
+void ReindentRun::BeginLine(BufferOffset lineStart, const LineText* text) {
   line_ = lineStart;
+  text_ = text != nullptr && text->start == lineStart ? *text : LineText{};
   // A backward walk from the line's start itself reads only the lines
   // above it: the line below walks from there again.
   backwardWalks_.SetBelow(lineStart + 1);
@@ -25,6 +26,7 @@ void ReindentRun::BeginLine(BufferOffset lineStart) {
 
 void ReindentRun::EndLine(BufferOffset lineStart) {
   line_ = NoOffset;
+  text_ = LineText{};
   backwardWalks_.SetBelow(NoOffset);
   commaWalks_.SetBelow(NoOffset);
   labelWalks_.SetBelow(NoOffset);
@@ -79,18 +81,24 @@ void ReindentRun::RememberCodeLineSearch(BufferOffset from, BufferOffset found) 
   codeLineFound_ = found;
 }
 
-void ReindentRun::NoteFirstCharacter(BufferOffset lineEnd, int16_t first) {
-  if (line_ == NoOffset) return;
-  notedLineEnd_ = lineEnd;
-  notedFirst_ = first;
+const LineText* ReindentRun::TextOf(BufferOffset lineStart) const {
+  if (lineStart != line_ || text_.start != lineStart) return nullptr;
+  return &text_;
 }
 
-bool ReindentRun::FirstCharacterAbove(BufferOffset lineStart, int16_t* first) const {
+void ReindentRun::NoteDoneLine(const LineText& text) {
+  done_ = text;
+}
+
+const LineText* ReindentRun::DoneLine(BufferOffset lineStart) const {
+  if (lineStart == NoOffset || done_.start != lineStart) return nullptr;
+  return &done_;
+}
+
+const LineText* ReindentRun::LineAbove(BufferOffset lineStart) const {
   // The noted line is the one above when its line break ends just before.
-  if (lineStart != line_ || notedLineEnd_ == NoOffset || notedLineEnd_ + 1 != lineStart)
-    return false;
-  *first = notedFirst_;
-  return true;
+  if (lineStart != line_ || done_.start == NoOffset || done_.end + 1 != lineStart) return nullptr;
+  return &done_;
 }
 
 BraceFacts* ReindentRun::BraceFactsFor(BufferOffset lineStart, BufferOffset brace) {

@@ -33,6 +33,20 @@ struct BraceFacts {
   BufferOffset colonLineEnd = 0;
 };
 
+// What the caller read of a line: where it begins and ends, where its
+// leading blanks (" \t") end and the character there. Read before the line
+// is re-indented, it holds until its blanks are rewritten; read after, or
+// of a line passed over, it holds for the rest of the run.
+struct LineText {
+  BufferOffset start = NoOffset;
+  BufferOffset end = NoOffset;  // its line break, or the buffer's end
+  BufferOffset firstNonBlank = NoOffset;
+  int16_t first = 0;  // the character at firstNonBlank, as HostGetChar reads it
+  // A tab among the leading blanks: without one the host's column of the
+  // first non-blank is the count of blanks before it, plus one.
+  bool tabbed = true;
+};
+
 // The caller walks the lines in order and keeps to one rule: the text
 // changes only on the line being re-indented (its leading blanks), never
 // above it.
@@ -42,8 +56,10 @@ class ReindentRun {
   ReindentRun(const ReindentRun&) = delete;
   ReindentRun& operator=(const ReindentRun&) = delete;
 
-  // The line starting at lineStart is about to be re-indented.
-  void BeginLine(BufferOffset lineStart);
+  // The line starting at lineStart is about to be re-indented. text, when
+  // given, is what the caller read of it just before (text->start is
+  // lineStart), which the line's computation then need not read again.
+  void BeginLine(BufferOffset lineStart, const LineText* text = nullptr);
   // The line starting at lineStart is done with (re-indented or passed
   // over): it may be the function start of the lines below it.
   void EndLine(BufferOffset lineStart);
@@ -103,14 +119,20 @@ class ReindentRun {
   // is dropped when they change.
   BraceFacts* BraceFactsFor(BufferOffset lineStart, BufferOffset brace);
 
-  // The line being re-indented is done: it ends at lineEnd and its first
-  // character after its leading blanks (" \t") is first, as HostGetChar
-  // reads it. Neither changes again.
-  void NoteFirstCharacter(BufferOffset lineEnd, int16_t first);
-  // For the line being re-indented: the first character after the leading
-  // blanks of the line just above it, when that line was re-indented in
-  // this run; false when the run does not know it.
-  bool FirstCharacterAbove(BufferOffset lineStart, int16_t* first) const;
+  // What the caller read of the line being re-indented (lineStart as given
+  // to BeginLine), as given to BeginLine; null when it gave none, and for
+  // any other line. It holds until the line's blanks are rewritten.
+  const LineText* TextOf(BufferOffset lineStart) const;
+
+  // A line is done with and will not change again: the line being
+  // re-indented once it is (text read after its blanks were rewritten), or
+  // a line the caller passed over. The last one noted is kept.
+  void NoteDoneLine(const LineText& text);
+  // The last line noted done when it starts at lineStart; null otherwise.
+  const LineText* DoneLine(BufferOffset lineStart) const;
+  // For the line being re-indented: the line just above it, when it was
+  // noted done; null when the run does not know it.
+  const LineText* LineAbove(BufferOffset lineStart) const;
 
  private:
   // The innermost blocks of the lines lately re-indented: a line's block
@@ -130,9 +152,11 @@ class ReindentRun {
   DoSearchMemo doSearches_;
   BufferOffset codeLineFrom_ = NoOffset;
   BufferOffset codeLineFound_ = NoOffset;
-  // The last line re-indented: its end and its first character.
-  BufferOffset notedLineEnd_ = NoOffset;
-  int16_t notedFirst_ = 0;
+  // What the caller read of the line being re-indented; start is NoOffset
+  // when it gave nothing.
+  LineText text_;
+  // The last line done with.
+  LineText done_;
   BraceFacts braces_[RememberedBraces];
   int nextBrace_ = 0;
   // The settings the facts in braces_ were found under.

@@ -123,13 +123,33 @@ int32_t LastSelected(const int32_t* ranges, int32_t rangeCount) {
   return last;
 }
 
-// Whether the line at lineStart holds a character other than a blank.
-bool HoldsCode(BufferOffset lineStart) {
+// Whether the line at lineStart holds a character other than a blank;
+// *text gets what was read of it. The reading stops at that character,
+// which lies on or after the line's first non-blank.
+bool HoldsCode(BufferOffset lineStart, LineText* text) {
   HostSetPosition(lineStart);
   HostLineEnd();
   const BufferOffset lineEnd = HostGetPosition();
-  for (BufferOffset at = lineStart; at < lineEnd; ++at)
-    if (!IsBlank(CharAt(at))) return true;
+  text->start = lineStart;
+  text->end = lineEnd;
+  text->firstNonBlank = NoOffset;
+  text->tabbed = false;
+  for (BufferOffset at = lineStart; at < lineEnd; ++at) {
+    const int16_t c = CharAt(at);
+    if (text->firstNonBlank == NoOffset) {
+      if (c == '\t') {
+        text->tabbed = true;
+      } else if (c != ' ') {
+        text->firstNonBlank = at;
+        text->first = c;
+      }
+    }
+    if (!IsBlank(c)) return true;
+  }
+  if (text->firstNonBlank == NoOffset) {
+    text->firstNonBlank = lineEnd;
+    text->first = CharAt(lineEnd);
+  }
   return false;
 }
 
@@ -137,9 +157,10 @@ void ReindentLines(const int32_t* ranges, int32_t rangeCount) {
   ReindentRun run;
   const int32_t lastLine = LastSelected(ranges, rangeCount);
   BufferOffset lineStart = 0;
+  LineText text;
   for (int32_t line = 1; line <= lastLine; ++line) {
-    if (Selected(ranges, rangeCount, line) && HoldsCode(lineStart)) {
-      run.BeginLine(lineStart);
+    if (Selected(ranges, rangeCount, line) && HoldsCode(lineStart, &text)) {
+      run.BeginLine(lineStart, &text);
       HostSetPosition(lineStart);
       HostProbeAt(NoOffset);
       // The Tab command at a line's start: only blanks stand before the

@@ -318,6 +318,46 @@ std::string LineComments(int lines) {
   return Generated("int\nf ()\n{\n", Lines, lines, "}\n");
 }
 
+// Lines whose leading blanks are spaces, tabs, both, or begin with a form
+// feed or carriage return, some already in their column; below them
+// braces, comments, backslash-continued and preprocessor lines, lines of
+// blanks only: what the run read of the line above and of the line itself
+// must be what the host would answer. The lines come in a random order.
+std::string LeadingBlanks(int lines) {
+  static constexpr const char* Lines[] = {
+      "    x = @;\n",
+      "\tif (a)\n",
+      "  \t  y;\n",
+      "\f z;\n",
+      "\r w;\n",
+      "        {\n",
+      "  }\n",
+      "\t\t// c @\n",
+      "   \n",
+      "\t\n",
+      "  #define M(a) \\\n",
+      "\tb\n",
+      "v = a +\n",
+      "  c;\n",
+      "#if X\n",
+      "        q;\n",
+      "#endif\n",
+      "x = f (a, \\\n",
+      "  b);\n",
+      "lab@:\n",
+      "{\n",
+      "}\n",
+      " \t{\n",
+      "\t  }\n",
+      "  /* d */\n",
+  };
+  std::mt19937 random(7);
+  std::string text = "int\nf ()\n{\n";
+  for (int line = 0; line < lines; ++line)
+    text += Numbered(Lines[random() % std::size(Lines)], line);
+  return text + "}\n";
+}
+
 // Random lines of C-like pieces: literals cut at a line's end, comments
 // that close exactly at a line's start, unmatched closers, deep nesting.
 std::string Soup(unsigned seed, int lines) {
@@ -405,6 +445,7 @@ TEST_F(ReindentLinesTest, GeneratedTextsComeOutTheSame) {
       {"stray braces at the top level", StrayBraces(700)},
       {"blocks after labels, comments and conditionals", BlockPreludes(240)},
       {"line comments above lines", LineComments(300)},
+      {"leading blanks of every kind", LeadingBlanks(400)},
       {"runs of while lines", WhileRuns(700)},
       {"only while lines", "int\nf ()\n{\n" + Generated("", OnlyWhile, 400, "}\n")},
       {"while lines between #if 0 and #endif",
@@ -420,6 +461,39 @@ TEST_F(ReindentLinesTest, GeneratedTextsComeOutTheSame) {
     SCOPED_TRACE(row.name);
     ExpectSameBothWays(row.text);
   }
+}
+
+// Each line of text with its blanks written another way for the same
+// column (tabs of tabSize columns): two spaces and a tab for the first
+// tab stop, then spaces; a line short of the first stop keeps its blanks.
+std::string Reblanked(const std::string& text, int tabSize) {
+  std::string out;
+  size_t at = 0;
+  while (at < text.size()) {
+    int column = 0;
+    for (; at < text.size() && (text[at] == ' ' || text[at] == '\t'); ++at)
+      column = text[at] == '\t' ? column + tabSize - column % tabSize : column + 1;
+    if (column < tabSize) {
+      out.append(static_cast<size_t>(column), ' ');
+    } else {
+      out += "  \t";
+      out.append(static_cast<size_t>(column - tabSize), ' ');
+    }
+    const size_t end = std::min(text.find('\n', at), text.size());
+    out += text.substr(at, end + 1 - at);
+    at = end + 1;
+  }
+  return out;
+}
+
+// A line already in its column keeps its blanks, whatever their mix: the
+// lines of an indented text, with blanks the writer would not write, come
+// out the same both ways.
+TEST_F(ReindentLinesTest, BlanksOfAnotherMixComeOutTheSame) {
+  const std::string text = LongFunction(200) + BlockPreludes(60) + LeadingBlanks(300);
+  const std::string reblanked = Reblanked(Reindent(text, false).text, indentSettings.TabSize);
+  ASSERT_NE(reblanked.find("  \t"), std::string::npos);
+  ExpectSameBothWays(reblanked);
 }
 
 TEST_F(ReindentLinesTest, LinesLeftOutStillCountForTheLinesBelow) {
