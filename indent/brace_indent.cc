@@ -74,8 +74,14 @@ void PassCommaAndLabelLines(BufferOffset brace, ReindentRun* run) {
 // end, and the walk goes on with the line above it. Every step goes up a
 // line, and the walk stops at the buffer's first line, so the statement end
 // never passes the line being indented.
-BufferOffset PassPreprocessorContinuations() {
+BufferOffset PassPreprocessorContinuations(const LineText* above) {
   BufferOffset statementEnd = HostGetPosition();
+  // Most often the code ends on the line just above, known to the run: the
+  // walk's first step reads that it neither ends in a backslash nor
+  // begins with "#", and ends there.
+  if (above != nullptr && statementEnd >= above->start && statementEnd <= above->end &&
+      above->first != '#' && (statementEnd == 0 || CharAt(above->end - 1) != '\\'))
+    return statementEnd;
   for (;;) {
     const BufferOffset stepStart = HostGetPosition();
     if (stepStart > 0) HostLineEnd();
@@ -218,7 +224,8 @@ int32_t CalculateBraceIndent(BufferOffset lineStart, BufferOffset brace, Reinden
   HostSetPosition(lineStart);
   BackwardToNonComment(brace, BackwardWalksOf(run));
   PassCommaAndLabelLines(brace, run);
-  const BufferOffset statementEnd = PassPreprocessorContinuations();
+  const BufferOffset statementEnd =
+      PassPreprocessorContinuations(run != nullptr ? run->LineAbove(lineStart) : nullptr);
 
   // What follows moves the cursor where it reads.
   int16_t first;

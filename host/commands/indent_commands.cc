@@ -159,13 +159,18 @@ void ReindentLines(const int32_t* ranges, int32_t rangeCount) {
   BufferOffset lineStart = 0;
   LineText text;
   for (int32_t line = 1; line <= lastLine; ++line) {
-    if (Selected(ranges, rangeCount, line) && HoldsCode(lineStart, &text)) {
-      run.BeginLine(lineStart, &text);
-      HostSetPosition(lineStart);
-      HostProbeAt(NoOffset);
-      // The Tab command at a line's start: only blanks stand before the
-      // cursor, so it indents the line whatever TabAlwaysIndent says.
-      IndentCurrentLine(&run);
+    if (Selected(ranges, rangeCount, line)) {
+      if (HoldsCode(lineStart, &text)) {
+        run.BeginLine(lineStart, &text);
+        HostSetPosition(lineStart);
+        HostProbeAt(NoOffset);
+        // The Tab command at a line's start: only blanks stand before the
+        // cursor, so it indents the line whatever TabAlwaysIndent says.
+        IndentCurrentLine(&run);
+      } else {
+        // Nothing changes a line passed over.
+        run.NoteDoneLine(text);
+      }
     }
     run.EndLine(lineStart);
     HostSetPosition(lineStart);

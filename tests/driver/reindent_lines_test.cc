@@ -350,6 +350,8 @@ std::string LeadingBlanks(int lines) {
       " \t{\n",
       "\t  }\n",
       "  /* d */\n",
+      "#define N(a) \\\n  a + \\\n  a\n",
+      "  s = 1 + \\\n",
   };
   std::mt19937 random(7);
   std::string text = "int\nf ()\n{\n";
