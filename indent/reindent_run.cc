@@ -35,9 +35,13 @@ void ReindentRun::EndLine(BufferOffset lineStart) {
   doSearches_.SetBelow(NoOffset);
   // The backward search from a later line meets this line before any line
   // above it, and takes it when the pattern matches at its start; the
-  // lines above it no longer change.
+  // lines above it no longer change. A line that begins with a blank is
+  // none: the pattern begins with a name or a brace.
+  const LineText* done = DoneLine(lineStart);
+  if (done != nullptr && done->firstNonBlank > lineStart) return;
   HostSetPosition(lineStart);
-  if (FunctionStart.BeginsHere()) functionStart_ = lineStart;
+  const int16_t atStart = done != nullptr ? done->first : HostGetChar();
+  if (FunctionStart.BeginsHere(atStart)) functionStart_ = lineStart;
 }
 
 bool ReindentRun::FunctionStartFor(BufferOffset lineStart, BufferOffset* functionStart) const {

@@ -173,6 +173,13 @@ void ReindentLines(const int32_t* ranges, int32_t rangeCount) {
       }
     }
     run.EndLine(lineStart);
+    // The line below begins after the done line's line break, when it has
+    // one: the end of the text reads as 0.
+    if (const LineText* done = run.DoneLine(lineStart)) {
+      if (CharAt(done->end) != '\n') break;
+      lineStart = done->end + 1;
+      continue;
+    }
     HostSetPosition(lineStart);
     if (!HostLineDown(1)) break;
     HostLineStart();
