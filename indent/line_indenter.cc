@@ -70,6 +70,23 @@ int32_t CorrectedColumn(int32_t computed, const IndentContext& context, int16_t 
   return computed;
 }
 
+// CommentIndentation for the line below above, which the run has done
+// with: when it holds more than blanks, the backward skip over blanks and
+// line breaks stops on it, so the column is that of its first non-blank.
+// false when the skip would go further up. The cursor may move.
+bool CommentIndentationBelow(const LineText& above, int32_t* column) {
+  if (above.firstNonBlank >= above.end) return false;
+  if (above.tabbed) {
+    HostSetPosition(above.firstNonBlank);
+    *column = CursorIndentColumn();
+  } else {
+    *column = above.firstNonBlank - above.start;
+  }
+  // One more after a "/*", so that the comment's lines line up with its star.
+  if (above.first == '/' && CharAt(above.firstNonBlank + 1) == '*') ++*column;
+  return true;
+}
+
 // Puts the cursor, which stands on the line's first non-blank character,
 // back at distance from the line end, unless that lies inside the
 // indentation.
@@ -116,7 +133,12 @@ int32_t IndentLine(IndentContext* context) {
   // it stood); the corrections read the line from its first non-blank
   // character on.
   if (known == nullptr) HostLineStart();
-  int32_t column = computed == InCommentIndent ? CommentIndentation() : 0;
+  int32_t column = 0;
+  if (computed == InCommentIndent) {
+    const LineText* above = known != nullptr ? context->run->LineAbove(known->start) : nullptr;
+    if (above == nullptr || !CommentIndentationBelow(*above, &column))
+      column = CommentIndentation();
+  }
   BufferOffset firstNonBlank;
   int16_t first;
   if (known != nullptr) {
