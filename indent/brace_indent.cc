@@ -37,6 +37,11 @@ void PassCommaAndLabelLines(BufferOffset brace, ReindentRun* run) {
   // of the line above began, and so ends where it ended.
   WalkMemo* walks = BackwardWalksOf(run);
   const BufferOffset walkStart = HostGetPosition();
+  // Most often the code before the line ends in neither: no walk takes a
+  // step, and one that takes none is never looked for again (a walk looks
+  // only where it would step).
+  const int16_t before = CharAt(walkStart - 1);
+  if (before != ',' && before != ':') return;
   BufferOffset walkEnd = NoOffset;
   while (CharBeforeCursor() == ',' && brace < HostGetPosition()) {
     if (run != nullptr && run->CommaWalkEnd(brace, HostGetPosition(), &walkEnd)) {
