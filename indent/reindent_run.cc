@@ -111,9 +111,15 @@ BraceFacts* ReindentRun::BraceFactsFor(BufferOffset lineStart, BufferOffset brac
     for (BraceFacts& facts : braces_) facts = BraceFacts{};
     factSettings_ = indentSettings;
   }
-  for (BraceFacts& facts : braces_) {
-    if (facts.brace == brace) return &facts;
+  // Most lines ask about the brace the line above asked about.
+  if (braces_[lastBrace_].brace == brace) return &braces_[lastBrace_];
+  for (int i = 0; i < RememberedBraces; ++i) {
+    if (braces_[i].brace == brace) {
+      lastBrace_ = i;
+      return &braces_[i];
+    }
   }
+  lastBrace_ = nextBrace_;
   BraceFacts& fresh = braces_[nextBrace_];
   nextBrace_ = (nextBrace_ + 1) % RememberedBraces;
   fresh = BraceFacts{};

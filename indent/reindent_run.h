@@ -159,6 +159,8 @@ class ReindentRun {
   LineText done_;
   BraceFacts braces_[RememberedBraces];
   int nextBrace_ = 0;
+  // The entry of braces_ asked about last.
+  int lastBrace_ = 0;
   // The settings the facts in braces_ were found under.
   IndentSettings factSettings_ = indentSettings;
 };
