@@ -136,21 +136,12 @@ int16_t TopLevelIndent(BufferOffset lineStart, BufferOffset functionStart, Reind
   return indentSettings.ArgdeclIndent;
 }
 
-}  // namespace
-
-int32_t CalculateIndent(IndentContext* context) {
-  SavedPosition saved;
-  IndentContext fresh;
-  if (context == nullptr) context = &fresh;
-  context->parse.innermostOpen = NoOffset;
-  // A run's line was read with the cursor at its start, where it stands.
+// CalculateIndent for the line starting at lineStart, the cursor anywhere;
+// known: what the run read of the line, or null.
+int32_t IndentOfLine(BufferOffset lineStart, IndentContext* context, const LineText* known) {
   ReindentRun* run = context->run;
-  const LineText* known = run != nullptr ? run->TextOf(HostGetPosition()) : nullptr;
-  if (known == nullptr) HostLineStart();
-  const BufferOffset lineStart = known != nullptr ? known->start : HostGetPosition();
-
   if (indentSettings.LineCommentAlign != 0) {
-    const int32_t commentColumn = LineCommentAbove(lineStart, context->run);
+    const int32_t commentColumn = LineCommentAbove(lineStart, run);
     if (commentColumn >= 0) return commentColumn;
   }
   if (lineStart <= 0) return 0;
@@ -180,6 +171,25 @@ int32_t CalculateIndent(IndentContext* context) {
     return CursorIndentColumn();
   }
   return CalculateBraceIndent(lineStart, innermostOpen, run);
+}
+
+}  // namespace
+
+int32_t CalculateIndent(IndentContext* context) {
+  IndentContext fresh;
+  if (context == nullptr) context = &fresh;
+  context->parse.innermostOpen = NoOffset;
+  // A run's line was read with the cursor at its start, where it stands;
+  // nothing here edits the text, so the cursor goes straight back there.
+  ReindentRun* run = context->run;
+  if (const LineText* known = run != nullptr ? run->TextOf(HostGetPosition()) : nullptr) {
+    const int32_t column = IndentOfLine(known->start, context, known);
+    HostSetPosition(known->start);
+    return column;
+  }
+  SavedPosition saved;
+  HostLineStart();
+  return IndentOfLine(HostGetPosition(), context, nullptr);
 }
 
 }  // namespace ornix
