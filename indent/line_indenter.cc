@@ -70,10 +70,11 @@ int32_t CorrectedColumn(int32_t computed, const IndentContext& context, int16_t 
   return computed;
 }
 
-// CommentIndentation for the line below above, which the run has done
-// with: when it holds more than blanks, the backward skip over blanks and
-// line breaks stops on it, so the column is that of its first non-blank.
-// false when the skip would go further up. The cursor may move.
+// CommentIndentation for a line inside a comment, from above, the line
+// just above it, which the run has done with: when that holds more than
+// blanks, the backward skip over blanks and line breaks stops on it, so
+// the column is that of its first non-blank. false when the skip would go
+// further up. The cursor may move.
 bool CommentIndentationBelow(const LineText& above, int32_t* column) {
   if (above.firstNonBlank >= above.end) return false;
   if (above.tabbed) {
