@@ -34,9 +34,30 @@ int32_t IndentationAt(BufferOffset offset) {
   return CurrentIndentation();
 }
 
+bool IsNameCharacter(int16_t c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '$' ||
+         c == '_';
+}
+
+// Whether Label can match at offset at, where first stands. A label's name
+// and the blanks after it are followed by its colon: no shorter run of
+// name characters or blanks is followed by one, so unless the character
+// after the longest runs is ":" no label begins here. Most lines begin
+// with a name and have none; they are told by reading the name once,
+// without the matcher.
+bool MayBeLabel(BufferOffset at, int16_t first) {
+  if (!IsNameCharacter(first)) return false;
+  int16_t c = CharAt(++at);
+  while (IsNameCharacter(c)) c = CharAt(++at);
+  while (c == ' ' || c == '\t') c = CharAt(++at);
+  return c == ':';
+}
+
 // The column for the line from its first non-blank character on (the
-// cursor stands there, on first), given the computed one.
-int32_t CorrectedColumn(int32_t computed, const IndentContext& context, int16_t first) {
+// cursor stands there, at firstNonBlank, on first), given the computed
+// one.
+int32_t CorrectedColumn(int32_t computed, const IndentContext& context, BufferOffset firstNonBlank,
+                        int16_t first) {
   const BufferOffset innermostOpen = context.parse.innermostOpen;
   if (LookingAtCaseLabel(first)) {
     int32_t column = computed;
@@ -45,7 +66,8 @@ int32_t CorrectedColumn(int32_t computed, const IndentContext& context, int16_t 
           IndentationAt(innermostOpen) + indentSettings.CaseOffset + indentSettings.IndentLevel;
     return ClampToLine(column);
   }
-  if (Label.BeginsHere(first)) return ClampToLine(computed + indentSettings.LabelOffset);
+  if (MayBeLabel(firstNonBlank, first) && Label.BeginsHere(first))
+    return ClampToLine(computed + indentSettings.LabelOffset);
   if (ElseLine.BeginsHere(first)) {
     SavedPosition saved;
     FindMatchingIf(context.functionStart, IfWalksOf(context.run), BracketWalksOf(context.run));
@@ -153,7 +175,7 @@ int32_t IndentLine(IndentContext* context) {
   }
   // A preprocessor line goes to the first column.
   if (computed != InCommentIndent && first != '#') {
-    column = CorrectedColumn(computed, *context, first);
+    column = CorrectedColumn(computed, *context, firstNonBlank, first);
     HostSetPosition(firstNonBlank);
   }
 
