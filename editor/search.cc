@@ -36,6 +36,16 @@ constexpr size_t JitStackMax = 4 * 1024 * 1024;
 
 using ByteSet = std::bitset<256>;
 
+// Whether the processor has SSSE3's byte shuffle, which the nibble tables
+// of a pattern of one-byte items need.
+bool HasByteShuffle() {
+#if defined(__x86_64__)
+  return __builtin_cpu_supports("ssse3");
+#else
+  return false;
+#endif
+}
+
 void AppendLiteral(std::string& out, unsigned char byte) {
   static constexpr char Hex[] = "0123456789abcdef";
   out += "\\x{";
@@ -472,6 +482,7 @@ void OneBytePattern::Finish() {
     }
     lowNibbles_[byte & 15] |= static_cast<uint8_t>(1u << bit);
   }
+  byNibbles_ = nibbles_ && HasByteShuffle();
 }
 
 std::optional<size_t> OneBytePattern::MatchAt(std::string_view text, size_t at,
@@ -488,16 +499,6 @@ std::optional<size_t> OneBytePattern::MatchAt(std::string_view text, size_t at,
 }
 
 #if defined(__x86_64__)
-namespace {
-
-// Whether the processor has SSSE3's byte shuffle, asked once.
-bool HasByteShuffle() {
-  static const bool has = __builtin_cpu_supports("ssse3");
-  return has;
-}
-
-}  // namespace
-
 __attribute__((target("ssse3"))) std::optional<SearchMatch> OneBytePattern::FindBackwardByNibbles(
     std::string_view text, size_t end) const {
   // As forward, from the last block down and within a block from its last
@@ -521,38 +522,31 @@ __attribute__((target("ssse3"))) std::optional<SearchMatch> OneBytePattern::Find
   return FindBackwardByBytes(text, end);
 }
 
-__attribute__((target("ssse3"))) std::optional<SearchMatch> OneBytePattern::FindForwardByNibbles(
-    std::string_view text, bool atLineStart, size_t end) const {
+__attribute__((target("ssse3"))) size_t OneBytePattern::NextStartByNibbles(const char* text,
+                                                                           size_t at, size_t end,
+                                                                           size_t readable) const {
   // A byte can begin a match when the bits its low nibble picks and those
   // its high nibble picks meet.
   const __m128i lowTable = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lowNibbles_.data()));
   const __m128i highTable = _mm_loadu_si128(reinterpret_cast<const __m128i*>(highNibbles_.data()));
   const __m128i nibble = _mm_set1_epi8(0x0F);
-  size_t at = 0;
-  for (; at + BlockSize <= end; at += BlockSize) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+  for (; at < end; at += BlockSize) {
+    if (at + BlockSize > readable) return NextStartByBytes(text, at, end);
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
     const __m128i low = _mm_shuffle_epi8(lowTable, _mm_and_si128(block, nibble));
     const __m128i high =
         _mm_shuffle_epi8(highTable, _mm_and_si128(_mm_srli_epi16(block, 4), nibble));
     const __m128i none = _mm_cmpeq_epi8(_mm_and_si128(low, high), _mm_setzero_si128());
-    for (auto mask = ~static_cast<unsigned>(_mm_movemask_epi8(none)) & 0xFFFFu; mask != 0;
-         mask &= mask - 1) {
-      if (auto match = MatchFrom(text, at + static_cast<size_t>(__builtin_ctz(mask)), atLineStart))
-        return match;
-    }
+    const auto mask = ~static_cast<unsigned>(_mm_movemask_epi8(none)) & 0xFFFFu;
+    if (mask != 0) return std::min(at + static_cast<size_t>(__builtin_ctz(mask)), end);
   }
-  return FindForwardByBytes(text, atLineStart, at, end);
+  return end;
 }
 #endif
 
-std::optional<SearchMatch> OneBytePattern::FindForwardByBytes(std::string_view text,
-                                                              bool atLineStart, size_t at,
-                                                              size_t end) const {
-  for (; at < end; ++at) {
-    if (start_[static_cast<unsigned char>(text[at])] == Start::None) continue;
-    if (auto match = MatchFrom(text, at, atLineStart)) return match;
-  }
-  return std::nullopt;
+size_t OneBytePattern::NextStartByBytes(const char* text, size_t at, size_t end) const {
+  while (at < end && start_[static_cast<unsigned char>(text[at])] == Start::None) ++at;
+  return at;
 }
 
 std::optional<SearchMatch> OneBytePattern::FindBackwardByBytes(std::string_view text,
@@ -578,18 +572,9 @@ std::optional<SearchMatch> OneBytePattern::FindBackward(std::string_view text, s
     return std::nullopt;
   }
 #if defined(__x86_64__)
-  if (nibbles_ && HasByteShuffle()) return FindBackwardByNibbles(text, end);
+  if (byNibbles_) return FindBackwardByNibbles(text, end);
 #endif
   return FindBackwardByBytes(text, end);
-}
-
-std::optional<SearchMatch> OneBytePattern::FindForward(std::string_view text, bool atLineStart,
-                                                       size_t starts) const {
-  const size_t end = std::min(starts, text.size());
-#if defined(__x86_64__)
-  if (nibbles_ && HasByteShuffle()) return FindForwardByNibbles(text, atLineStart, end);
-#endif
-  return FindForwardByBytes(text, atLineStart, 0, end);
 }
 
 std::optional<TranslatedPattern> TranslatePattern(std::string_view pattern) {

@@ -49,7 +49,25 @@ class OneBytePattern {
   // The first match that begins at one of the first `starts` offsets of
   // text; atLineStart tells whether text[0] begins a line.
   std::optional<SearchMatch> FindForward(std::string_view text, bool atLineStart,
-                                         size_t starts = std::string_view::npos) const;
+                                         size_t starts = std::string_view::npos) const {
+    const SearchMatch match = FindFirst(text, atLineStart, starts, text.size());
+    if (match.start == NoMatch) return std::nullopt;
+    return match;
+  }
+  // FindForward where the readable bytes from text.data() on (at least
+  // text.size()) may all be read, a scan then taking whole blocks up to the
+  // last start; the match's start is NoMatch when there is none.
+  static constexpr size_t NoMatch = std::string_view::npos;
+  SearchMatch FindFirst(std::string_view text, bool atLineStart, size_t starts,
+                        size_t readable) const {
+    const size_t end = starts < text.size() ? starts : text.size();
+    for (size_t at = NextStart(text.data(), 0, end, readable); at < end;
+         at = NextStart(text.data(), at + 1, end, readable)) {
+      if (start_[static_cast<unsigned char>(text[at])] == Start::OneByte) return {at, 1};
+      if (std::optional<SearchMatch> match = MatchFrom(text, at, atLineStart)) return *match;
+    }
+    return {NoMatch, 0};
+  }
   // The match nearest before or at text[last] that lies wholly in text,
   // text[0] beginning a line.
   std::optional<SearchMatch> FindBackward(std::string_view text, size_t last) const;
@@ -76,12 +94,18 @@ class OneBytePattern {
 
   // Fills the start table and the longest length from the branches.
   void Finish();
-  // FindForward over starts at..end a byte at a time, and over 0..end a
-  // block at a time by the nibble tables.
-  std::optional<SearchMatch> FindForwardByBytes(std::string_view text, bool atLineStart, size_t at,
-                                                size_t end) const;
-  std::optional<SearchMatch> FindForwardByNibbles(std::string_view text, bool atLineStart,
-                                                  size_t end) const;
+  // The first offset in at..end - 1 whose byte can begin a match, or end:
+  // a byte at a time, or a block at a time by the nibble tables, reading
+  // no byte at or past text + readable. They call nothing, so that a scan
+  // that soon finds its byte costs little more than that.
+  size_t NextStart(const char* text, size_t at, size_t end, size_t readable) const {
+#if defined(__x86_64__)
+    if (byNibbles_) return NextStartByNibbles(text, at, end, readable);
+#endif
+    return NextStartByBytes(text, at, end);
+  }
+  size_t NextStartByBytes(const char* text, size_t at, size_t end) const;
+  size_t NextStartByNibbles(const char* text, size_t at, size_t end, size_t readable) const;
   // FindBackward over the starts below end, a byte at a time, and a block
   // at a time by the nibble tables.
   std::optional<SearchMatch> FindBackwardByBytes(std::string_view text, size_t end) const;
@@ -123,6 +147,8 @@ class OneBytePattern {
   // lowNibbles_[its low nibble] and highNibbles_[its high nibble] share a
   // bit.
   bool nibbles_ = false;
+  // nibbles_, and the processor can shuffle bytes.
+  bool byNibbles_ = false;
   std::array<uint8_t, 16> lowNibbles_{};
   std::array<uint8_t, 16> highNibbles_{};
 };
@@ -169,25 +195,6 @@ struct CompiledRef {
 // FindMatchForward for an expression, with its compiled form at hand.
 std::optional<SearchMatch> FindMatchForward(std::string_view text, bool atLineStart,
                                             std::string_view pattern, CompiledRef* compiled);
-
-// A look at the first bytes from the cursor for an expression made of
-// one-byte items: text is the buffer from the cursor on, cut anywhere
-// (whole when it runs to the buffer's end). Returns the first match when it
-// begins at a start the cut text settles, and otherwise sets *settled to how
-// many starts from text[0] on hold none: a match that begins later could
-// run past the cut.
-inline std::optional<SearchMatch> FindNearForward(const OneBytePattern& pattern,
-                                                  std::string_view text, bool whole,
-                                                  bool atLineStart, size_t* settled) {
-  // A start is settled when the longest branch fits after it: a branch cut
-  // short by the text's end might have matched, and it may come before the
-  // one that does.
-  size_t starts = text.size();
-  if (!whole) starts = text.size() >= pattern.Longest() ? text.size() - pattern.Longest() + 1 : 0;
-  std::optional<SearchMatch> match = pattern.FindForward(text, atLineStart, starts);
-  *settled = match ? match->start : starts;
-  return match;
-}
 
 // What a forward search keeps of a literal text (regular false) or an
 // expression: how far an answer depends on the text, and the matcher of

@@ -1,6 +1,7 @@
 #include "editor/search_memo.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace ornix::editor {
@@ -34,6 +35,66 @@ size_t LowestReader(const GapBuffer& text, size_t at, int lineBreaks) {
 }
 
 }  // namespace
+
+SearchMatch SearchMemo::ScanAcrossGap(const GapBuffer& text, const OneBytePattern& pattern,
+                                      size_t from, size_t count, size_t* settled) {
+  *settled = from;
+  const size_t reach = pattern.Longest() - 1;  // bytes a match reads past its start
+  const TextHalves halves = text.Halves();
+  const std::string_view before = halves.first;
+  const std::string_view after = halves.second;
+  const size_t gap = before.size();  // the offset of the first byte after the gap
+  const size_t size = gap + after.size();
+  if (reach >= MaxScannedBranch || from >= size) return {OneBytePattern::NoMatch, 0};
+  const size_t end = count < size - from ? from + count : size;
+  // Whether offset at begins a line.
+  auto lineStart = [&](size_t at) {
+    if (at == 0) return true;
+    return (at <= gap ? before[at - 1] : after[at - 1 - gap]) == LineBreak;
+  };
+  if (from < gap) {
+    // The starts whose longest branch ends before the gap read only the
+    // bytes before it, and a scan may read blocks on into the gap.
+    const size_t clean = after.empty() ? gap : gap > reach ? gap - reach : 0;
+    const size_t stop = std::min(end, clean);
+    if (from < stop) {
+      const std::string_view view = before.substr(from);
+      const auto readable = static_cast<size_t>(after.data() + after.size() - view.data());
+      SearchMatch match = pattern.FindFirst(view, lineStart(from), stop - from, readable);
+      if (match.start != OneBytePattern::NoMatch) {
+        match.start += from;
+        return match;
+      }
+    }
+    // The few starts just before the gap, on a copy of the bytes they read.
+    const size_t low = std::max(from, clean);
+    const size_t high = std::min(end, gap);
+    if (low < high) {
+      std::array<char, 2 * MaxScannedBranch> joined;
+      const size_t took = std::min(after.size(), reach);
+      before.copy(joined.data(), gap - low, low);
+      after.copy(joined.data() + (gap - low), took);
+      const std::string_view view(joined.data(), gap - low + took);
+      SearchMatch match = pattern.FindFirst(view, lineStart(low), high - low, view.size());
+      if (match.start != OneBytePattern::NoMatch) {
+        match.start += low;
+        return match;
+      }
+    }
+  }
+  const size_t first = std::max(from, gap);
+  if (first < end) {
+    // From here the view runs to the text's end.
+    const std::string_view view = after.substr(first - gap);
+    SearchMatch match = pattern.FindFirst(view, lineStart(first), end - first, view.size());
+    if (match.start != OneBytePattern::NoMatch) {
+      match.start += first;
+      return match;
+    }
+  }
+  *settled = end;
+  return {OneBytePattern::NoMatch, 0};
+}
 
 std::optional<SearchMatch> SearchMemo::Remembered(GapBuffer& text, int slot, size_t from,
                                                   size_t settled) {
@@ -155,6 +216,12 @@ void SearchMemo::Release(int entry) {
 
 std::optional<SearchMatch> SearchMemo::Find(GapBuffer& text, int pattern, size_t from, size_t end) {
   Pattern& searched = patterns_[pattern];
+  if (searched.near && end == Everywhere && searched.near->Longest() <= MaxScannedBranch) {
+    size_t settled = from;
+    const SearchMatch match = ScanAcrossGap(text, *searched.near, from, Everywhere, &settled);
+    if (match.start == OneBytePattern::NoMatch) return std::nullopt;
+    return match;
+  }
   std::string_view view = text.From(from);
   if (end != Everywhere) view = view.substr(0, end - from);
   const bool atLineStart = AtLineStart(text, from);

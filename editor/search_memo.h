@@ -15,7 +15,9 @@
 //
 // Most searches are for a pattern of one-byte items whose match lies a few
 // bytes on, a scan going from item to item: a look at the next ShortScan
-// bytes on the cursor's side of the gap answers those, keeping nothing.
+// bytes answers those, keeping nothing. Such patterns are read in place on
+// both sides of the gap, which the search then leaves where the last edit
+// put it.
 // Covered by tests/editor/search_memo_test.cc and tests/editor/search_test.cc.
 #pragma once
 
@@ -46,8 +48,8 @@ class SearchMemo {
     size_t settled = from;
     const Pattern& known = patterns_[slot];
     if (known.near && !Covered(known, from)) {
-      if (std::optional<SearchMatch> near = FindNear(text, *known.near, from, &settled))
-        return near;
+      const SearchMatch near = ScanNear(text, *known.near, from, &settled);
+      if (near.start != OneBytePattern::NoMatch) return near;
     }
     return Remembered(text, slot, from, settled);
   }
@@ -73,6 +75,8 @@ class SearchMemo {
   static constexpr size_t MaxEdits = 6;
   // Matches found fewer bytes than this from the start are not remembered.
   static constexpr size_t ShortScan = 128;
+  // The bytes of the longest branch a scan across the gap copies.
+  static constexpr size_t MaxScannedBranch = 32;
   static constexpr size_t Everywhere = std::string_view::npos;
   static constexpr size_t NotYetRead = Everywhere - 1;
   static constexpr int NoPattern = -1;
@@ -145,19 +149,31 @@ class SearchMemo {
   // For a start before the remembered one.
   std::optional<SearchMatch> Extend(GapBuffer& text, Entry& entry, size_t from);
   std::optional<SearchMatch> Find(GapBuffer& text, int pattern, size_t from, size_t end);
-  // A look at the next ShortScan bytes from `from`, where they lie on one
-  // side of the gap: the match when it begins there, else nullopt with
-  // *settled just past the starts seen to hold none.
-  static std::optional<SearchMatch> FindNear(const GapBuffer& text, const OneBytePattern& pattern,
-                                             size_t from, size_t* settled) {
-    const std::string_view view = text.Near(from, ShortScan);
-    const bool whole = from + view.size() == text.Size();
-    size_t starts = 0;
-    std::optional<SearchMatch> match =
-        FindNearForward(pattern, view, whole, AtLineStart(text, from), &starts);
-    if (match) match->start += from;
-    *settled = from + starts;
-    return match;
+  // The first match of a pattern of one-byte items that begins at one of
+  // the count starts from `from` (all of them for Everywhere), read on both
+  // sides of the gap without moving it; else a start of NoMatch, *settled
+  // just past those starts. Patterns whose branches are longer than
+  // MaxScannedBranch are not scanned (*settled is from).
+  static SearchMatch ScanAcrossGap(const GapBuffer& text, const OneBytePattern& pattern,
+                                   size_t from, size_t count, size_t* settled);
+  // ScanAcrossGap over the next ShortScan starts. Most searches start
+  // after the gap (the last edit lies above), where the bytes run on to the
+  // text's end in one piece.
+  static SearchMatch ScanNear(const GapBuffer& text, const OneBytePattern& pattern, size_t from,
+                              size_t* settled) {
+    const auto [before, after] = text.Halves();
+    const size_t gap = before.size();
+    if (from < gap || from - gap > after.size())
+      return ScanAcrossGap(text, pattern, from, ShortScan, settled);
+    const std::string_view view = after.substr(from - gap);
+    const char* previous = from > gap ? view.data() - 1 : from > 0 ? &before.back() : nullptr;
+    const SearchMatch match =
+        pattern.FindFirst(view, previous == nullptr || *previous == '\n', ShortScan, view.size());
+    if (match.start == OneBytePattern::NoMatch) {
+      *settled = from + std::min(view.size(), ShortScan);
+      return match;
+    }
+    return {from + match.start, match.length};
   }
   static bool AtLineStart(const GapBuffer& text, size_t at) {
     return at == 0 || text.At(at - 1) == '\n';

@@ -214,6 +214,61 @@ TEST(SearchMemo, EditsBelowTheAnswersLeaveLaterEditsSeen) {
   }
 }
 
+// The editor with text and its gap at offset gap: searches read the bytes on
+// both sides of it in place.
+void PlaceGap(Editor& editor, BufferOffset gap) {
+  editor.SetCursor(gap);
+  editor.Insert("x");
+  editor.SetCursor(gap);
+  editor.Delete(1);
+}
+
+// Every start, with the gap at every offset: a match that runs into the gap,
+// one just after it, a line start on either side, one past the look at the
+// next few bytes, and a pattern too long to be read in place.
+TEST(SearchMemo, ReadsBothSidesOfTheGap) {
+  const std::string far(150, 'a');
+  struct GapCase {
+    const char* name;
+    std::string text;
+    std::string pattern;
+    bool regular;
+    BufferOffset gapStep;  // every gapStep-th offset holds the gap once
+  };
+  const GapCase cases[] = {
+      {"two-byte branches", "a/b/*c//d{e\"/x", "[][(){}\"']|/\\*|//", true, 1},
+      {"a literal", "*x*/y**/", "*/", false, 1},
+      {"line starts", "#a\n#\nb#\n\n#", "^#", true, 1},
+      {"a shorter branch first", "aab abab", "a|ab", true, 1},
+      {"a three-byte branch", "xyzx\nzxaz", "x[^y]z", true, 1},
+      {"far from the start", far + "/" + far + "/*" + far, "[][(){}\"']|/\\*|//", true, 7},
+      {"a long literal", std::string(40, 'q') + std::string(45, 'q'), std::string(41, 'q'), false,
+       3},
+  };
+  for (const GapCase& row : cases) {
+    SCOPED_TRACE(row.name);
+    const auto size = static_cast<BufferOffset>(row.text.size());
+    const int32_t flags = row.regular ? ForwardRegex : ForwardLiteral;
+    for (BufferOffset gap = 0; gap <= size; gap += row.gapStep) {
+      for (BufferOffset from = 0; from <= size; ++from) {
+        SCOPED_TRACE(::testing::Message() << "gap " << gap << " from " << from);
+        Editor editor(row.text);
+        PlaceGap(editor, gap);
+        ASSERT_EQ(editor.Halves().first.size(), static_cast<size_t>(gap));
+        editor.SetCursor(from);
+        int32_t record[4] = {-7};
+        const int16_t found = editor.Search(row.pattern.c_str(), flags, record);
+        auto expected =
+            Afresh(row.text, static_cast<size_t>(from), row.pattern.c_str(), row.regular);
+        ASSERT_EQ(found != 0, expected.has_value());
+        if (!expected) continue;
+        ASSERT_EQ(editor.Cursor(), static_cast<BufferOffset>(expected->start));
+        ASSERT_EQ(record[0], static_cast<int32_t>(expected->length));
+      }
+    }
+  }
+}
+
 // The patterns the library searches forward for, and a few of other shapes.
 constexpr const char* MemoPatterns[] = {
     "[][(){}\"']|/\\*|//",
