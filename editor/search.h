@@ -75,6 +75,8 @@ class OneBytePattern {
   std::optional<size_t> MatchAt(std::string_view text, size_t at, bool atLineStart) const;
   // The most bytes a match holds.
   size_t Longest() const { return longest_; }
+  // Whether a match can begin with byte.
+  bool CanStart(char byte) const { return start_[static_cast<unsigned char>(byte)] != Start::None; }
 
  private:
   using ByteSet = std::bitset<256>;

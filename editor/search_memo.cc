@@ -66,9 +66,11 @@ SearchMatch SearchMemo::ScanAcrossGap(const GapBuffer& text, const OneBytePatter
         return match;
       }
     }
-    // The few starts just before the gap, on a copy of the bytes they read.
-    const size_t low = std::max(from, clean);
+    // The few starts just before the gap, on a copy of the bytes they read
+    // when one of them can begin a match.
+    size_t low = std::max(from, clean);
     const size_t high = std::min(end, gap);
+    while (low < high && !pattern.CanStart(before[low])) ++low;
     if (low < high) {
       std::array<char, 2 * MaxScannedBranch> joined;
       const size_t took = std::min(after.size(), reach);
@@ -94,6 +96,33 @@ SearchMatch SearchMemo::ScanAcrossGap(const GapBuffer& text, const OneBytePatter
   }
   *settled = end;
   return {OneBytePattern::NoMatch, 0};
+}
+
+SearchMatch SearchMemo::ScanNearBeforeGap(const GapBuffer& text, const OneBytePattern& pattern,
+                                          size_t from, size_t* settled) {
+  const auto [before, after] = text.Halves();
+  const size_t gap = before.size();
+  // The starts whose longest branch ends before the gap read only the bytes
+  // before it, a scan reading blocks on into the gap; the others, the few
+  // next to it, are left to ScanAcrossGap.
+  const size_t reach = pattern.Longest() - 1;
+  const size_t clean = after.empty() ? gap : gap - std::min(gap, reach);
+  const size_t end = from + ShortScan;
+  size_t next = from;
+  if (from < clean) {
+    const std::string_view view = before.substr(from);
+    const size_t starts = std::min(clean, end) - from;
+    const SearchMatch match =
+        pattern.FindFirst(view, from == 0 || view.data()[-1] == LineBreak, starts,
+                          static_cast<size_t>(after.data() + after.size() - view.data()));
+    if (match.start != OneBytePattern::NoMatch) return {from + match.start, match.length};
+    next = from + starts;
+    if (next == end || after.empty()) {
+      *settled = next;
+      return match;
+    }
+  }
+  return ScanAcrossGap(text, pattern, next, end - next, settled);
 }
 
 std::optional<SearchMatch> SearchMemo::Remembered(GapBuffer& text, int slot, size_t from,

@@ -163,8 +163,9 @@ class SearchMemo {
                               size_t* settled) {
     const auto [before, after] = text.Halves();
     const size_t gap = before.size();
-    if (from < gap || from - gap > after.size())
-      return ScanAcrossGap(text, pattern, from, ShortScan, settled);
+    if (from < gap) return ScanNearBeforeGap(text, pattern, from, settled);
+    *settled = from;
+    if (from - gap >= after.size()) return {OneBytePattern::NoMatch, 0};
     const std::string_view view = after.substr(from - gap);
     const char* previous = from > gap ? view.data() - 1 : from > 0 ? &before.back() : nullptr;
     const SearchMatch match =
@@ -175,9 +176,9 @@ class SearchMemo {
     }
     return {from + match.start, match.length};
   }
-  static bool AtLineStart(const GapBuffer& text, size_t at) {
-    return at == 0 || text.At(at - 1) == '\n';
-  }
+  // ScanNear from before the gap.
+  static SearchMatch ScanNearBeforeGap(const GapBuffer& text, const OneBytePattern& pattern,
+                                       size_t from, size_t* settled);
   // Whether one of the pattern's answers covers from.
   bool Covered(const Pattern& known, size_t from) const {
     for (size_t i = 0; i < known.entryCount; ++i) {
@@ -185,6 +186,9 @@ class SearchMemo {
       if (entry.answered && entry.from <= from && from <= entry.limit) return true;
     }
     return false;
+  }
+  static bool AtLineStart(const GapBuffer& text, size_t at) {
+    return at == 0 || text.At(at - 1) == '\n';
   }
   // Forward from the pattern's answers, or read afresh and remembered, the
   // starts from `from` up to settled being known to hold no match.
