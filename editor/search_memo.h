@@ -44,10 +44,11 @@ class SearchMemo {
     const int slot = PatternOf(pattern, regular);
     if (slot == NoPattern) return std::nullopt;  // a malformed expression finds nothing
     // Most searches find their match a few bytes on (a scan from item to
-    // item): a look at those bytes answers them with no answer kept.
+    // item): a look at those bytes answers them with no answer kept, and
+    // costs less than finding a remembered one.
     size_t settled = from;
     const Pattern& known = patterns_[slot];
-    if (known.near && !Covered(known, from)) {
+    if (known.near) {
       const SearchMatch near = ScanNear(text, *known.near, from, &settled);
       if (near.start != OneBytePattern::NoMatch) return near;
     }
@@ -179,14 +180,6 @@ class SearchMemo {
   // ScanNear from before the gap.
   static SearchMatch ScanNearBeforeGap(const GapBuffer& text, const OneBytePattern& pattern,
                                        size_t from, size_t* settled);
-  // Whether one of the pattern's answers covers from.
-  bool Covered(const Pattern& known, size_t from) const {
-    for (size_t i = 0; i < known.entryCount; ++i) {
-      const Entry& entry = entries_[known.entries[i]];
-      if (entry.answered && entry.from <= from && from <= entry.limit) return true;
-    }
-    return false;
-  }
   static bool AtLineStart(const GapBuffer& text, size_t at) {
     return at == 0 || text.At(at - 1) == '\n';
   }
