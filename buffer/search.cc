@@ -9,8 +9,8 @@ LastMatchRecord LastMatch = {};
 namespace {
 
 int16_t Search(int16_t direction, const char* pattern, int32_t kind) {
-  const BufferOffset start = HostGetPosition();
   if (direction < 0) {
+    const BufferOffset start = HostGetPosition();
     // Stepping left first keeps a match that ends at the cursor out, so
     // repeated backward searches find ever earlier matches.
     if (!HostCharLeft(1)) return 0;
