@@ -63,6 +63,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bool forward = control & 1, regular = control & 2;
 
   ornix::editor::Editor editor(text);
+  // The gap where the control byte's upper bits say: a search reads the
+  // bytes on both sides of it in place.
+  const auto gap = static_cast<ornix::BufferOffset>((control >> 2) % (text.size() + 1));
+  editor.SetCursor(gap);
+  editor.Insert("x");
+  editor.SetCursor(gap);
+  editor.Delete(1);
   editor.SetCursor(static_cast<ornix::BufferOffset>(cursor));
   int32_t record[4] = {-1, 0, 0, 0};
   int32_t flags = (forward ? ornix::SearchForward : 0) | (regular ? ornix::SearchRegular : 0);
