@@ -75,7 +75,7 @@ class SearchMemo {
   static constexpr size_t MaxEntriesPerPattern = 3;
   static constexpr size_t MaxEdits = 6;
   // Matches found fewer bytes than this from the start are not remembered.
-  static constexpr size_t ShortScan = 128;
+  static constexpr size_t ShortScan = 256;
   // The bytes of the longest branch a scan across the gap copies.
   static constexpr size_t MaxScannedBranch = 32;
   static constexpr size_t Everywhere = std::string_view::npos;

@@ -15,7 +15,7 @@ constexpr int32_t ForwardRegex = SearchForward | SearchRegular;
 constexpr int32_t ForwardLiteral = SearchForward;
 // Farther than the memo's look at the next few bytes, so that an answer
 // found there is remembered.
-constexpr size_t ShortScanForTests = 200;
+constexpr size_t ShortScanForTests = 300;
 
 // What a forward search from cursor must find: the match over the whole text
 // as it stands, read afresh.
