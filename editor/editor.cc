@@ -1,11 +1,7 @@
 #include "editor/editor.h"
 
 #include <algorithm>
-#include <cstddef>
 #include <utility>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "editor/search.h"
 
@@ -17,30 +13,6 @@ constexpr char Tab = '\t';
 
 bool IsContinuation(int16_t byte) {
   return byte >= 0x80 && byte <= 0xBF;
-}
-
-// The line breaks in text: sixteen bytes at a time, each block's matches
-// summed bytewise (up to 255 blocks) before they are added up.
-size_t CountLineBreaks(std::string_view text) {
-  size_t count = 0;
-  size_t i = 0;
-#if defined(__SSE2__)
-  const __m128i breaks = _mm_set1_epi8(LineBreak);
-  while (text.size() - i >= 16) {
-    const size_t blocks = std::min<size_t>((text.size() - i) / 16, 255);
-    __m128i sums = _mm_setzero_si128();
-    for (size_t block = 0; block < blocks; ++block, i += 16) {
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
-      // A match is -1: subtracting it adds one.
-      sums = _mm_sub_epi8(sums, _mm_cmpeq_epi8(bytes, breaks));
-    }
-    const __m128i halves = _mm_sad_epu8(sums, _mm_setzero_si128());
-    count += static_cast<size_t>(_mm_cvtsi128_si32(halves)) +
-             static_cast<size_t>(_mm_extract_epi16(halves, 4));
-  }
-#endif
-  return count + static_cast<size_t>(std::count(text.begin() + static_cast<std::ptrdiff_t>(i),
-                                                text.end(), LineBreak));
 }
 
 }  // namespace
@@ -212,29 +184,13 @@ int32_t Editor::LineOf(BufferOffset offset) const {
   auto to = static_cast<size_t>(offset);
   int32_t line = lineMarkLine_;
   if (to >= from) {
-    line += static_cast<int32_t>(LineBreaksBetween(from, to));
+    line += static_cast<int32_t>(text_.Count(LineBreak, from, to));
   } else {
-    line -= static_cast<int32_t>(LineBreaksBetween(to, from));
+    line -= static_cast<int32_t>(text_.Count(LineBreak, to, from));
   }
   lineMarkOffset_ = offset;
   lineMarkLine_ = line;
   return line;
-}
-
-size_t Editor::LineBreaksBetween(size_t begin, size_t end) const {
-  end = std::min(end, static_cast<size_t>(Size()));
-  if (begin >= end) return 0;
-  // Each half of the text cut to [begin, end), without moving the gap.
-  const auto [before, after] = text_.Halves();
-  size_t count = 0;
-  if (begin < before.size())
-    count += CountLineBreaks(before.substr(begin, std::min(end, before.size()) - begin));
-  if (end > before.size()) {
-    const size_t from = std::max(begin, before.size()) - before.size();
-    count +=
-        CountLineBreaks(after.substr(from, std::min(end - before.size(), after.size()) - from));
-  }
-  return count;
 }
 
 int32_t Editor::Column() const {
@@ -258,7 +214,8 @@ int32_t Editor::CountColumns(BufferOffset at, int64_t columns) const {
   while (at < cursor) {
     // A run of one-byte characters on one side of the gap; a character of
     // several bytes goes to the count that reads them.
-    const std::string_view run = text_.Run(static_cast<size_t>(at), static_cast<size_t>(cursor));
+    const std::string_view run =
+        text_.Near(static_cast<size_t>(at), static_cast<size_t>(cursor - at));
     for (size_t i = 0; i < run.size(); ++i) {
       const auto byte = static_cast<unsigned char>(run[i]);
       if (byte == Tab) {

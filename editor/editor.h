@@ -282,8 +282,6 @@ class Editor : public StepMeter {
   // The bytes of the character at offset: a whole UTF-8 sequence, else 1.
   BufferOffset CharacterLength(BufferOffset offset) const;
   int32_t LineOf(BufferOffset offset) const;
-  // The line breaks in [begin, end) (end clamped to the text).
-  size_t LineBreaksBetween(size_t begin, size_t end) const;
   // Column() from at, columns columns after the line's start, on to the
   // cursor (at < cursor), marking where it ends: over one-byte characters,
   // and from the first of several bytes on.

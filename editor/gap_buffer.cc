@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "editor/find_last.h"
 
@@ -18,6 +21,28 @@ constexpr size_t MinGapLength = 4096;
 // moves each byte a bounded number of times, while a big text carries
 // little more than its own size.
 constexpr size_t GapGrowthShare = 16;
+
+// The bytes of text equal to byte: sixteen at a time, each block's matches
+// summed bytewise (up to 255 blocks) before they are added up.
+size_t CountByte(const char* first, const char* last, char byte) {
+  size_t count = 0;
+#if defined(__SSE2__)
+  const __m128i wanted = _mm_set1_epi8(byte);
+  while (last - first >= 16) {
+    const size_t blocks = std::min<size_t>(static_cast<size_t>(last - first) / 16, 255);
+    __m128i sums = _mm_setzero_si128();
+    for (size_t block = 0; block < blocks; ++block, first += 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first));
+      // A match is -1: subtracting it adds one.
+      sums = _mm_sub_epi8(sums, _mm_cmpeq_epi8(bytes, wanted));
+    }
+    const __m128i halves = _mm_sad_epu8(sums, _mm_setzero_si128());
+    count += static_cast<size_t>(_mm_cvtsi128_si32(halves)) +
+             static_cast<size_t>(_mm_extract_epi16(halves, 4));
+  }
+#endif
+  return count + static_cast<size_t>(std::count(first, last, byte));
+}
 
 }  // namespace
 
@@ -187,11 +212,11 @@ size_t GapBuffer::Count(char byte, size_t begin, size_t end) const {
   size_t count = 0;
   if (begin < gapStart_) {
     const char* first = data_.data();
-    count += std::count(first + begin, first + std::min(end, gapStart_), byte);
+    count += CountByte(first + begin, first + std::min(end, gapStart_), byte);
   }
   if (end > gapStart_) {
     const char* tail = data_.data() + GapLength();
-    count += std::count(tail + std::max(begin, gapStart_), tail + end, byte);
+    count += CountByte(tail + std::max(begin, gapStart_), tail + end, byte);
   }
   return count;
 }

@@ -112,12 +112,6 @@ class GapBuffer {
     if (begin < gapStart_) return {data_.data() + begin, std::min(count, gapStart_ - begin)};
     return {data_.data() + begin + GapLength(), std::min(count, Size() - begin)};
   }
-  // The bytes from begin to end or to the gap, whichever comes first
-  // (begin < end <= Size()): never moves the gap.
-  std::string_view Run(size_t begin, size_t end) const {
-    if (begin < gapStart_) return {data_.data() + begin, std::min(end, gapStart_) - begin};
-    return {data_.data() + begin + GapLength(), end - begin};
-  }
   // The bytes before end as one view, valid until the next edit or view;
   // moves the gap to end or to the start, whichever is nearer, when it lies
   // inside that range.
