@@ -49,7 +49,7 @@ bool MayBeLabel(BufferOffset at, int16_t first) {
   if (!IsNameCharacter(first)) return false;
   int16_t c = CharAt(++at);
   while (IsNameCharacter(c)) c = CharAt(++at);
-  while (c == ' ' || c == '\t') c = CharAt(++at);
+  while (LineBlanks.Holds(c)) c = CharAt(++at);
   return c == ':';
 }
 

@@ -22,28 +22,6 @@ constexpr const char* ItemPattern = "[][(){}\"']|/\\*|//";
 constexpr int LiteralEndQuote = 1;  // where the quote goes in the template
 constexpr char LiteralEndTemplate[] = "[X\n]";
 
-// The item's kind by its last character, as InSet(c, OpenDelimiters) and
-// InSet(c, CloseDelimiters) tell it.
-bool Opens(int16_t c) {
-  return c == '(' || c == '[' || c == '{';
-}
-bool Closes(int16_t c) {
-  return c == ')' || c == ']' || c == '}';
-}
-// PartnerOf for the open delimiters, which are all a stack holds.
-int16_t CloserOf(int16_t opener) {
-  switch (opener) {
-    case '(':
-      return ')';
-    case '[':
-      return ']';
-    case '{':
-      return '}';
-    default:
-      return PartnerOf(opener);
-  }
-}
-
 // The open delimiters, MaxBracketDepth deep. Deeper ones are counted in
 // depth but not recorded, so the innermost recorded one stands for them.
 struct BracketStack {
@@ -103,7 +81,7 @@ template <bool ForKeys, typename Stack>
     return;
   }
   const int16_t opener = stack.Opener(state->depth);
-  if (CloserOf(opener) == closer) {
+  if (PartnerOf(opener) == closer) {
     --state->depth;
     return;
   }
@@ -166,9 +144,9 @@ void ParseItems(BufferOffset to, ParseState* state, BracketStack stack, ParseRes
     const int16_t c = CharAt(itemEnd - 1);
     // A bracket leaves the cursor just after it.
     bool bracket = true;
-    if (Opens(c)) {
+    if (OpenDelimiters.Holds(c)) {
       OpenBracket<ForKeys>(state, &stack, itemEnd - 1, c, resume);
-    } else if (Closes(c)) {
+    } else if (CloseDelimiters.Holds(c)) {
       CloseBracket<ForKeys>(state, stack, c, resume);
     } else if (c == '"' || c == '\'') {
       PassLiteral(state, c, to, ForKeys ? resume : nullptr);
@@ -229,9 +207,9 @@ bool ParseItemLog::Replay(BufferOffset from, BufferOffset to, ParseState* state)
   for (; index < count_; ++index) {
     const Item& item = At(index);
     if (item.front >= to) break;
-    if (Opens(item.kind)) {
+    if (OpenDelimiters.Holds(item.kind)) {
       OpenBracket<false>(state, &stack, item.front, item.kind, nullptr);
-    } else if (Closes(item.kind)) {
+    } else if (CloseDelimiters.Holds(item.kind)) {
       CloseBracket<false>(state, stack, item.kind, nullptr);
     } else if (item.kind == '"' || item.kind == '\'') {
       // The kept parse searched on past escaped ends up to its own end,

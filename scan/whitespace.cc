@@ -18,10 +18,6 @@ constexpr CharSet BlankSet(" \t\n\f");
 // How far SearchNonBlank reads on its own before it asks the host.
 constexpr BufferOffset NearBytes = 8;
 
-bool IsBlank(int16_t c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\f';
-}
-
 // SearchRegex(d, NonBlankPattern), with the cursor and LastMatch it
 // leaves. The pattern is one byte of a class, and the nearest such byte
 // most often lies a byte or two away: those are read where they stand, and
@@ -38,7 +34,7 @@ int16_t SearchNonBlank(int16_t d) {
     // then told without reading at any offset.
     const int16_t c = at == start ? HostGetChar() : CharAt(at);
     if (c == 0) break;
-    if (IsBlank(c)) continue;
+    if (BlankSet.Holds(c)) continue;
     LastMatch.front = at;
     LastMatch.length = 1;
     LastMatch.cursorAfter = d == Forward ? at + 1 : at;
