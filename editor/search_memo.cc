@@ -98,33 +98,6 @@ SearchMatch SearchMemo::ScanAcrossGap(const GapBuffer& text, const OneBytePatter
   return {OneBytePattern::NoMatch, 0};
 }
 
-SearchMatch SearchMemo::ScanNearBeforeGap(const GapBuffer& text, const OneBytePattern& pattern,
-                                          size_t from, size_t* settled) {
-  const auto [before, after] = text.Halves();
-  const size_t gap = before.size();
-  // The starts whose longest branch ends before the gap read only the bytes
-  // before it, a scan reading blocks on into the gap; the others, the few
-  // next to it, are left to ScanAcrossGap.
-  const size_t reach = pattern.Longest() - 1;
-  const size_t clean = after.empty() ? gap : gap - std::min(gap, reach);
-  const size_t end = from + ShortScan;
-  size_t next = from;
-  if (from < clean) {
-    const std::string_view view = before.substr(from);
-    const size_t starts = std::min(clean, end) - from;
-    const SearchMatch match =
-        pattern.FindFirst(view, from == 0 || view.data()[-1] == LineBreak, starts,
-                          static_cast<size_t>(after.data() + after.size() - view.data()));
-    if (match.start != OneBytePattern::NoMatch) return {from + match.start, match.length};
-    next = from + starts;
-    if (next == end || after.empty()) {
-      *settled = next;
-      return match;
-    }
-  }
-  return ScanAcrossGap(text, pattern, next, end - next, settled);
-}
-
 std::optional<SearchMatch> SearchMemo::Remembered(GapBuffer& text, int slot, size_t from,
                                                   size_t settled) {
   const Pattern& known = patterns_[slot];

@@ -164,7 +164,7 @@ class SearchMemo {
                               size_t* settled) {
     const auto [before, after] = text.Halves();
     const size_t gap = before.size();
-    if (from < gap) return ScanNearBeforeGap(text, pattern, from, settled);
+    if (from < gap) return ScanAcrossGap(text, pattern, from, ShortScan, settled);
     *settled = from;
     if (from - gap >= after.size()) return {OneBytePattern::NoMatch, 0};
     const std::string_view view = after.substr(from - gap);
@@ -177,9 +177,6 @@ class SearchMemo {
     }
     return {from + match.start, match.length};
   }
-  // ScanNear from before the gap.
-  static SearchMatch ScanNearBeforeGap(const GapBuffer& text, const OneBytePattern& pattern,
-                                       size_t from, size_t* settled);
   static bool AtLineStart(const GapBuffer& text, size_t at) {
     return at == 0 || text.At(at - 1) == '\n';
   }
