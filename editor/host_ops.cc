@@ -18,23 +18,26 @@ using ornix::editor::CurrentEditor;
 using ornix::editor::Editor;
 using ornix::editor::StepMeter;
 
-// The paths for an editor with a budget set or spent, and for no editor:
-// out of line, so that the common path below needs no registers saved.
-template <typename Op>
-[[gnu::noinline]] auto MeteredAllowed(Op op) {
-  Editor* editor = CurrentEditor();
-  using Result = decltype(op(*editor));
-  if (editor && editor->Spend()) return op(*editor);
-  return Result();
-}
-
-template <typename Op>
-[[gnu::noinline]] auto MeteredCharged(Op op) {
+// The path for an editor with a budget set or spent, and for no editor:
+// out of line, so that the common path below needs no registers saved. A
+// charged operation runs once its step is counted, even past the budget.
+template <bool AlwaysRuns, typename Op>
+[[gnu::noinline]] auto Metered(Op op) {
   Editor* editor = CurrentEditor();
   using Result = decltype(op(*editor));
   if (!editor) return Result();
-  editor->Spend();
+  if (!editor->Spend() && !AlwaysRuns) return Result();
   return op(*editor);
+}
+
+// Runs op on the current editor when it runs free; else by Metered.
+template <bool AlwaysRuns, typename Op>
+inline auto OnEditor(Op op) {
+  // No editor is never free: one test covers both.
+  StepMeter* target = ornix::editor::hostTarget;
+  if (target->Unmetered()) [[likely]]
+    return op(*static_cast<Editor*>(target));
+  return Metered<AlwaysRuns>(op);
 }
 
 // Runs op on the current editor when its budget still allows searches,
@@ -42,21 +45,14 @@ template <typename Op>
 // either way.
 template <typename Op>
 inline auto Allowed(Op op) {
-  // No editor is never free: one test covers both.
-  StepMeter* target = ornix::editor::hostTarget;
-  if (target->Unmetered()) [[likely]]
-    return op(*static_cast<Editor*>(target));
-  return MeteredAllowed(op);
+  return OnEditor<false>(op);
 }
 
 // Runs op on the current editor, the operation charged; gives 0 (nothing)
 // when there is none.
 template <typename Op>
 inline auto Charged(Op op) {
-  StepMeter* target = ornix::editor::hostTarget;
-  if (target->Unmetered()) [[likely]]
-    return op(*static_cast<Editor*>(target));
-  return MeteredCharged(op);
+  return OnEditor<true>(op);
 }
 
 }  // namespace
