@@ -32,25 +32,25 @@ extern char* IndentRunFirstSpace;
 // Fills IndentRun and IndentRunFirstSpace (called by _INIT).
 void FillIndentRun();
 
-// A set of characters, one bit a byte, made from the characters of a text
+// A set of characters, one flag a byte, made from the characters of a text
 // (not the NUL that ends it): a test is one look-up, not a walk along the
 // text. Made once, mostly as a constant.
 class CharSet {
  public:
   constexpr explicit CharSet(const char* characters) {
-    for (const char* member = characters; *member != '\0'; ++member) {
-      const auto byte = static_cast<unsigned char>(*member);
-      words_[byte / 64] |= uint64_t{1} << (byte % 64);
-    }
+    for (const char* member = characters; *member != '\0'; ++member)
+      held_[static_cast<unsigned char>(*member)] = true;
   }
   // Never true for 0, nor for a value outside 1-255.
   constexpr bool Holds(int16_t character) const {
     const auto value = static_cast<uint16_t>(character);
-    return value < 256 && ((words_[value / 64] >> (value % 64)) & 1) != 0;
+    return value < 256 && held_[value];
   }
 
  private:
-  uint64_t words_[4] = {};
+  // A byte a flag rather than a bit: the test is one load, without the
+  // shifts that pick a bit out of a word.
+  bool held_[256] = {};
 };
 
 // Each delimiter is immediately followed by its partner at its first
