@@ -74,7 +74,8 @@ class PatternReader {
 
   // How many bytes of set stand from the cursor + at on (at at most one
   // past the bytes read so far), reading on only as far as the run goes.
-  int32_t RunOf(const std::bitset<256>& set, int32_t at) {
+  template <typename Set>
+  int32_t RunOf(const Set& set, int32_t at) {
     int32_t i = at;
     if (i > read_ && ReadTo(i - 1) < 0) return 0;
     for (; i < read_; ++i) {
@@ -178,7 +179,8 @@ class PatternReader {
 PatternMatcher::PatternMatcher(const char* pattern) : pattern_(pattern) {
   // An expression that can match nothing matches at every cursor; the
   // host's search answers for it, as for the shapes Parse leaves.
-  compiled_ = Parse() && !AddGroupFirstBytes(0, &firstBytes_);
+  ByteSet first;
+  compiled_ = Parse() && !AddGroupFirstBytes(0, &first);
   if (compiled_) {
     FindPossessiveRepeats();
     flat_ = std::all_of(groups_[0].begin(), groups_[0].end(), [this](uint32_t alternative) {
@@ -187,9 +189,14 @@ PatternMatcher::PatternMatcher(const char* pattern) : pattern_(pattern) {
         return item.kind != Kind::Group && (!item.repeated || item.possessive);
       });
     });
+    tables_.resize(sets_.size());
+    for (size_t set = 0; set < sets_.size(); ++set) {
+      for (size_t byte = 0; byte < 256; ++byte) tables_[set].held[byte] = sets_[set][byte];
+    }
   } else {
-    firstBytes_.set();
+    first.set();
   }
+  for (size_t byte = 0; byte < 256; ++byte) firstBytes_[byte] = first[byte];
   Registry().push_back(this);
 }
 
@@ -368,7 +375,7 @@ bool PatternMatcher::Run(uint32_t sequence, size_t item, int32_t at, const Next*
         return false;
       }
       case Kind::Bytes: {
-        const ByteSet& bytes = sets_[current.index];
+        const ByteTable& bytes = tables_[current.index];
         if (!current.repeated) {
           const int byte = reader.At(at);
           if (byte < 0 || !bytes[static_cast<size_t>(byte)]) return false;
@@ -388,7 +395,7 @@ bool PatternMatcher::Run(uint32_t sequence, size_t item, int32_t at, const Next*
             const Item& after = items[item + 1];
             const int32_t place = at + taken;
             if (after.restFiltered &&
-                !sets_[after.rest][static_cast<size_t>(reader.At(place))])  // read already
+                !tables_[after.rest][static_cast<size_t>(reader.At(place))])  // read already
               continue;
             if (Run(sequence, item + 2, place, next, reader, end)) return true;
             continue;
@@ -396,7 +403,7 @@ bool PatternMatcher::Run(uint32_t sequence, size_t item, int32_t at, const Next*
           if (current.restFiltered) {
             // Read already: the run stopped at or after it.
             const int byte = reader.At(at + taken);
-            if (byte < 0 || !sets_[current.rest][static_cast<size_t>(byte)]) continue;
+            if (byte < 0 || !tables_[current.rest][static_cast<size_t>(byte)]) continue;
           }
           if (Run(sequence, item + 1, at + taken, next, reader, end)) return true;
         }
@@ -418,7 +425,7 @@ bool PatternMatcher::RunFlat(uint32_t sequence, PatternReader& reader, int32_t* 
       if (!reader.LineStartAt(at)) return false;
       continue;
     }
-    const ByteSet& bytes = sets_[item.index];
+    const ByteTable& bytes = tables_[item.index];
     if (item.repeated) {
       const int32_t run = reader.RunOf(bytes, at);
       if (run < item.least) return false;

@@ -50,6 +50,11 @@ class PatternMatcher {
 
  private:
   using ByteSet = std::bitset<256>;
+  // A ByteSet as the matching reads it: a flag a byte, each test one load.
+  struct ByteTable {
+    bool held[256];
+    bool operator[](size_t byte) const { return held[byte]; }
+  };
   enum class Kind : uint8_t { Bytes, LineStart, Group };
   struct Item {
     Kind kind;
@@ -105,11 +110,13 @@ class PatternMatcher {
   const char* pattern_;
   bool compiled_ = false;
   std::vector<ByteSet> sets_;
+  // sets_ as tables, index for index, made once the expression is read.
+  std::vector<ByteTable> tables_;
   std::vector<Sequence> sequences_;
   std::vector<Group> groups_;
   // The bytes a match can begin with; every byte when the host's search
   // answers.
-  ByteSet firstBytes_;
+  bool firstBytes_[256] = {};
   // Every alternative is a sequence of single bytes, line starts and
   // possessive repeats: one pass over it decides.
   bool flat_ = false;
