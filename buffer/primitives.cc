@@ -49,14 +49,14 @@ int16_t IsEscaped(int16_t direction) {
   return backslashes % 2;
 }
 
-void SkipChars(int16_t direction, const char* set) {
-  SkipChars(direction, CharSet(set));
-}
+namespace {
 
-void SkipChars(int16_t direction, const CharSet& set) {
+// SkipChars over the characters held (a test that is false for 0).
+template <typename Holds>
+void SkipRun(int16_t direction, Holds holds) {
   if (direction >= 0) {
     // The end of the text reads as 0, which no set holds.
-    while (set.Holds(HostGetChar())) {
+    while (holds(HostGetChar())) {
       if (!HostCharRight(1)) return;
     }
     return;
@@ -65,8 +65,20 @@ void SkipChars(int16_t direction, const CharSet& set) {
   // character before offset 0 reads as 0, which no set holds.
   const BufferOffset start = HostGetPosition();
   BufferOffset runStart = start;
-  while (set.Holds(CharAt(runStart - 1))) --runStart;
+  while (holds(CharAt(runStart - 1))) --runStart;
   if (runStart != start) HostSetPosition(runStart);
+}
+
+}  // namespace
+
+void SkipChars(int16_t direction, const char* set) {
+  // The texts are a few characters: read along for each character, cheaper
+  // than a table made for one call.
+  SkipRun(direction, [set](int16_t character) { return InSet(character, set); });
+}
+
+void SkipChars(int16_t direction, const CharSet& set) {
+  SkipRun(direction, [&set](int16_t character) { return set.Holds(character); });
 }
 
 // These two put the cursor back themselves rather than through the
