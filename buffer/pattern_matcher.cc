@@ -189,9 +189,16 @@ PatternMatcher::PatternMatcher(const char* pattern) : pattern_(pattern) {
         return item.kind != Kind::Group && (!item.repeated || item.possessive);
       });
     });
-    tables_.resize(sets_.size());
-    for (size_t set = 0; set < sets_.size(); ++set) {
-      for (size_t byte = 0; byte < 256; ++byte) tables_[set].held[byte] = sets_[set][byte];
+    auto toTable = [](const ByteSet& set) {
+      ByteTable table;
+      for (size_t byte = 0; byte < 256; ++byte) table.held[byte] = set[byte];
+      return table;
+    };
+    for (const ByteSet& set : sets_) tables_.push_back(toTable(set));
+    for (uint32_t alternative : groups_[0]) {
+      ByteSet begins;
+      AddFirstBytes(alternative, 0, &begins);  // none matches nothing: compiled_
+      alternativeFirst_.push_back(toTable(begins));
     }
   } else {
     first.set();
@@ -449,7 +456,12 @@ int16_t PatternMatcher::MatchesHere(int16_t atCursor) const {
   }
   PatternReader reader(atCursor);
   int32_t end = 0;
-  for (uint32_t alternative : groups_[0]) {
+  const auto first = static_cast<unsigned char>(atCursor);
+  const Group& alternatives = groups_[0];
+  for (size_t at = 0; at < alternatives.size(); ++at) {
+    // An alternative that cannot begin with the byte here cannot match.
+    if (!alternativeFirst_[at][first]) continue;
+    const uint32_t alternative = alternatives[at];
     if (flat_ ? RunFlat(alternative, reader, &end)
               : Run(alternative, 0, 0, nullptr, reader, &end)) {
       LastMatch.length = end;

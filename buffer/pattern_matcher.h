@@ -112,6 +112,9 @@ class PatternMatcher {
   std::vector<ByteSet> sets_;
   // sets_ as tables, index for index, made once the expression is read.
   std::vector<ByteTable> tables_;
+  // For each alternative of groups_[0], in order, the bytes a match of it
+  // can begin with: most places begin one alternative at most.
+  std::vector<ByteTable> alternativeFirst_;
   std::vector<Sequence> sequences_;
   std::vector<Group> groups_;
   // The bytes a match can begin with; every byte when the host's search
