@@ -43,10 +43,11 @@ void IndentToColumn(int32_t indentColumn) {
   HostLineStart();
   // The old blanks go in one deletion: the same text and the same saved
   // positions as deleting them one by one, for one edit of the host's.
+  // They are counted where they stand, the cursor left at the line's
+  // start: past the text's end the host reads 0, which is no blank.
   const BufferOffset lineStart = HostGetPosition();
-  SkipChars(Forward, LineBlanks);
-  const BufferOffset blanks = HostGetPosition() - lineStart;
-  HostSetPosition(lineStart);
+  BufferOffset blanks = 0;
+  for (int16_t c = HostGetChar(); LineBlanks.Holds(c); c = CharAt(lineStart + blanks)) ++blanks;
   if (blanks > 0) HostDeleteChars(blanks);
   const int32_t column = std::max(indentColumn, 0);
   const int32_t tabSize = indentSettings.TabSize;
