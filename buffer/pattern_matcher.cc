@@ -200,6 +200,7 @@ PatternMatcher::PatternMatcher(const char* pattern) : pattern_(pattern) {
       AddFirstBytes(alternative, 0, &begins);  // none matches nothing: compiled_
       alternativeFirst_.push_back(toTable(begins));
     }
+    MakeSteps();
   } else {
     first.set();
   }
@@ -342,6 +343,7 @@ bool PatternMatcher::AddFirstBytes(uint32_t sequence, size_t from, ByteSet* firs
     const Item& item = items[at];
     switch (item.kind) {
       case Kind::LineStart:
+      case Kind::End:  // never an Item's
         break;
       case Kind::Bytes:
         *first |= sets_[item.index];
@@ -363,26 +365,55 @@ bool PatternMatcher::AddGroupFirstBytes(uint32_t group, ByteSet* first) const {
   return canBeEmpty;
 }
 
-bool PatternMatcher::Run(uint32_t sequence, size_t item, int32_t at, const Next* next,
-                         PatternReader& reader, int32_t* end) const {
-  const Sequence& items = sequences_[sequence];
-  for (; item < items.size(); ++item) {
-    const Item& current = items[item];
+void PatternMatcher::MakeSteps() {
+  std::vector<size_t> starts;
+  for (const Sequence& items : sequences_) {
+    starts.push_back(steps_.size());
+    for (const Item& item : items) {
+      Step step{item.kind, item.repeated, item.least, item.possessive, item.givesBackToNext,
+                nullptr,   nullptr,       0};
+      if (item.kind == Kind::Bytes) step.bytes = &tables_[item.index];
+      if (item.kind == Kind::Group) step.group = item.index;
+      if (item.restFiltered) step.rest = &tables_[item.rest];
+      steps_.push_back(step);
+    }
+    steps_.push_back(Step{Kind::End, false, 0, false, false, nullptr, nullptr, 0});
+  }
+  // steps_ is whole: addresses into it hold from here on.
+  for (const Group& group : groups_) {
+    alternatives_.emplace_back();
+    for (uint32_t sequence : group) alternatives_.back().push_back(&steps_[starts[sequence]]);
+  }
+}
+
+bool PatternMatcher::Run(const Step* step, int32_t at, const Next* next, PatternReader& reader,
+                         int32_t* end) const {
+  for (;; ++step) {
+    const Step& current = *step;
     switch (current.kind) {
+      case Kind::End:
+        if (next == nullptr) {
+          *end = at;
+          return true;
+        }
+        // What follows, as a call for it would: nothing is left to do here.
+        step = next->step - 1;
+        next = next->outer;
+        break;
       case Kind::LineStart:
         if (!reader.LineStartAt(at)) return false;
         break;
       case Kind::Group: {
         // The alternatives in order, each followed by the rest of this
         // sequence: a later one is tried when what follows fails.
-        const Next after{sequence, item + 1, next};
-        for (uint32_t alternative : groups_[current.index]) {
-          if (Run(alternative, 0, at, &after, reader, end)) return true;
+        const Next after{step + 1, next};
+        for (const Step* alternative : alternatives_[current.group]) {
+          if (Run(alternative, at, &after, reader, end)) return true;
         }
         return false;
       }
       case Kind::Bytes: {
-        const ByteTable& bytes = tables_[current.index];
+        const ByteTable& bytes = *current.bytes;
         if (!current.repeated) {
           const int byte = reader.At(at);
           if (byte < 0 || !bytes[static_cast<size_t>(byte)]) return false;
@@ -399,43 +430,38 @@ bool PatternMatcher::Run(uint32_t sequence, size_t item, int32_t at, const Next*
         for (int32_t taken = run; taken >= current.least; --taken) {
           if (current.givesBackToNext && taken < run) {
             // Every place after at + taken failed with the longer try.
-            const Item& after = items[item + 1];
+            const Step* after = step + 1;
             const int32_t place = at + taken;
-            if (after.restFiltered &&
-                !tables_[after.rest][static_cast<size_t>(reader.At(place))])  // read already
+            if (after->rest != nullptr &&
+                !(*after->rest)[static_cast<size_t>(reader.At(place))])  // read already
               continue;
-            if (Run(sequence, item + 2, place, next, reader, end)) return true;
+            if (Run(step + 2, place, next, reader, end)) return true;
             continue;
           }
-          if (current.restFiltered) {
+          if (current.rest != nullptr) {
             // Read already: the run stopped at or after it.
             const int byte = reader.At(at + taken);
-            if (byte < 0 || !tables_[current.rest][static_cast<size_t>(byte)]) continue;
+            if (byte < 0 || !(*current.rest)[static_cast<size_t>(byte)]) continue;
           }
-          if (Run(sequence, item + 1, at + taken, next, reader, end)) return true;
+          if (Run(step + 1, at + taken, next, reader, end)) return true;
         }
         return false;
       }
     }
   }
-  if (next == nullptr) {
-    *end = at;
-    return true;
-  }
-  return Run(next->sequence, next->item, at, next->outer, reader, end);
 }
 
-bool PatternMatcher::RunFlat(uint32_t sequence, PatternReader& reader, int32_t* end) const {
+bool PatternMatcher::RunFlat(const Step* step, PatternReader& reader, int32_t* end) const {
   int32_t at = 0;
-  for (const Item& item : sequences_[sequence]) {
-    if (item.kind == Kind::LineStart) {
+  for (; step->kind != Kind::End; ++step) {
+    if (step->kind == Kind::LineStart) {
       if (!reader.LineStartAt(at)) return false;
       continue;
     }
-    const ByteTable& bytes = tables_[item.index];
-    if (item.repeated) {
+    const ByteTable& bytes = *step->bytes;
+    if (step->repeated) {
       const int32_t run = reader.RunOf(bytes, at);
-      if (run < item.least) return false;
+      if (run < step->least) return false;
       at += run;
       continue;
     }
@@ -457,13 +483,12 @@ int16_t PatternMatcher::MatchesHere(int16_t atCursor) const {
   PatternReader reader(atCursor);
   int32_t end = 0;
   const auto first = static_cast<unsigned char>(atCursor);
-  const Group& alternatives = groups_[0];
+  const std::vector<const Step*>& alternatives = alternatives_[0];
   for (size_t at = 0; at < alternatives.size(); ++at) {
     // An alternative that cannot begin with the byte here cannot match.
     if (!alternativeFirst_[at][first]) continue;
-    const uint32_t alternative = alternatives[at];
-    if (flat_ ? RunFlat(alternative, reader, &end)
-              : Run(alternative, 0, 0, nullptr, reader, &end)) {
+    if (flat_ ? RunFlat(alternatives[at], reader, &end)
+              : Run(alternatives[at], 0, nullptr, reader, &end)) {
       LastMatch.length = end;
       return 1;
     }

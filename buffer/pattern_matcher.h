@@ -55,7 +55,8 @@ class PatternMatcher {
     bool held[256];
     bool operator[](size_t byte) const { return held[byte]; }
   };
-  enum class Kind : uint8_t { Bytes, LineStart, Group };
+  // End closes a sequence among steps_, never an Item.
+  enum class Kind : uint8_t { Bytes, LineStart, Group, End };
   struct Item {
     Kind kind;
     bool repeated = false;  // Bytes only: "*" (least 0) or "+" (least 1)
@@ -79,11 +80,22 @@ class PatternMatcher {
   // A group's alternatives, as indexes into sequences_; groups_[0] is the
   // whole expression.
   using Group = std::vector<uint32_t>;
+  // An Item as the matching reads it, its tables by address: each
+  // sequence is a run of steps_ closed by a step of Kind::End.
+  struct Step {
+    Kind kind;
+    bool repeated;
+    uint8_t least;
+    bool possessive;
+    bool givesBackToNext;
+    const ByteTable* bytes;  // Bytes
+    const ByteTable* rest;   // a repeat's restFiltered table, or null
+    uint32_t group;          // Group: into alternatives_
+  };
   // What follows the end of a sequence: the rest of the sequence that holds
   // its group, and what follows that.
   struct Next {
-    uint32_t sequence;
-    size_t item;
+    const Step* step;
     const Next* outer;
   };
 
@@ -99,13 +111,15 @@ class PatternMatcher {
   bool AddGroupFirstBytes(uint32_t group, ByteSet* first) const;
   // BeginsHere past its test of the first character.
   int16_t MatchesHere(int16_t atCursor) const;
-  // Whether the sequence matches from item on at offset at (from the
+  // Makes steps_ and alternatives_ from sequences_, groups_ and tables_.
+  void MakeSteps();
+  // Whether the sequence matches from step on at offset at (from the
   // cursor), followed by next; *end gets where the whole match ends.
-  bool Run(uint32_t sequence, size_t item, int32_t at, const Next* next, PatternReader& reader,
+  bool Run(const Step* step, int32_t at, const Next* next, PatternReader& reader,
            int32_t* end) const;
   // Run for a sequence that never backtracks (see flat_), from the cursor
   // on, with nothing after it.
-  bool RunFlat(uint32_t sequence, PatternReader& reader, int32_t* end) const;
+  bool RunFlat(const Step* step, PatternReader& reader, int32_t* end) const;
 
   const char* pattern_;
   bool compiled_ = false;
@@ -117,6 +131,10 @@ class PatternMatcher {
   std::vector<ByteTable> alternativeFirst_;
   std::vector<Sequence> sequences_;
   std::vector<Group> groups_;
+  // What the matching reads: every sequence's steps, and for each group the
+  // first step of each of its alternatives, in order.
+  std::vector<Step> steps_;
+  std::vector<std::vector<const Step*>> alternatives_;
   // The bytes a match can begin with; every byte when the host's search
   // answers.
   bool firstBytes_[256] = {};
