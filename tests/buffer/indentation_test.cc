@@ -27,6 +27,8 @@ TEST_F(Indentation, IndentToColumnWritesTabsThenSpaces) {
       {"zero removes all blanks", 8, "  \t @x", 0, "@x"},
       {"old blanks are replaced", 8, "\t\t\t  y@z", 10, "\t  @yz"},
       {"blank line holds exactly the new indentation", 8, "a\n \t @\nb", 10, "a\n\t  @\nb"},
+      {"blank last line at the text's end", 8, "a\n \t @", 10, "a\n\t  @"},
+      {"form feed ends the old blanks", 8, " \f@x", 4, "    @\fx"},
       {"other lines untouched", 8, "  a\n@b\n  c", 3, "  a\n   @b\n  c"},
       {"tab size 4", 4, "@x", 10, "\t\t  @x"},
       // Beyond what one piece of the run holds.
