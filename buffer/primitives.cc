@@ -72,9 +72,25 @@ void SkipRun(int16_t direction, Holds holds) {
 }  // namespace
 
 void SkipChars(int16_t direction, const char* set) {
-  // The texts are a few characters: read along for each character, cheaper
-  // than a table made for one call.
-  SkipRun(direction, [set](int16_t character) { return InSet(character, set); });
+  // The texts are a few blanks and line breaks, all below 64: a bit a
+  // character in one word, made in a pass over the text, is cheaper than a
+  // table made for one call. Any other text is read along for each
+  // character.
+  constexpr unsigned WordBits = 64;
+  uint64_t low = 0;
+  for (const char* member = set; *member != '\0'; ++member) {
+    const auto byte = static_cast<unsigned char>(*member);
+    if (byte >= WordBits) {
+      SkipRun(direction, [set](int16_t character) { return InSet(character, set); });
+      return;
+    }
+    low |= uint64_t{1} << byte;
+  }
+  // Bit 0 is never set: the NUL ends the text.
+  SkipRun(direction, [low](int16_t character) {
+    const auto value = static_cast<uint16_t>(character);
+    return value < WordBits && ((low >> value) & 1) != 0;
+  });
 }
 
 void SkipChars(int16_t direction, const CharSet& set) {

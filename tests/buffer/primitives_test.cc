@@ -130,6 +130,39 @@ TEST_F(Primitives, SkipCharsMovesOverTheRun) {
   }
 }
 
+// A text set is tested as a word of bits when every character of it lies
+// below 64, and along the text otherwise: both must answer as the set.
+TEST_F(Primitives, SkipCharsTestsTextSetsOfAnyCharacters) {
+  const struct {
+    const char* name;
+    const char* text;
+    const char* set;
+    int16_t direction;
+    const char* expected;
+  } cases[] = {
+      // 'I' is 64 above a tab, 'i' 64 above 'I'.
+      {"a character 64 above a blank is none", "@\tI x", " \t", 1, "\t@I x"},
+      {"backward, 64 above a blank", "xI\t @y", " \t", -1, "xI@\t y"},
+      {"the highest character below 64", "@?? !", "?", 1, "??@ !"},
+      {"letters are read along the text", "@abba;", "ab", 1, "abba@;"},
+      {"blanks and letters together", "x;a \tb@c", " \tab", -1, "x;@a \tbc"},
+      {"a high byte",
+       "@\xff\xff"
+       "a",
+       "\xff", 1, "\xff\xff@a"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Load(c.text);
+    SkipChars(c.direction, c.set);
+    EXPECT_EQ(Marked(), c.expected);
+    // The same run, the set made once.
+    Load(c.text);
+    SkipChars(c.direction, CharSet(c.set));
+    EXPECT_EQ(Marked(), c.expected);
+  }
+}
+
 TEST_F(Primitives, LineEndOffsetIsTheLineBreakOrTheBufferEnd) {
   const struct {
     const char* name;
