@@ -250,6 +250,11 @@ bool PutSource(const std::string& path, const SourceFile& read, editor::TextHalv
   platform::ReplaceOptions options;
   if (read.identity) options.expected = &*read.identity;
   auto write = [&](int fd) {
+    if (!read.crlf) {
+      // The text's two halves as they stand, in one call.
+      const std::string_view halves[] = {text.first, text.second};
+      return platform::WritePieces(fd, halves);
+    }
     return PutDiskText(text, read.crlf,
                        [fd](std::string_view piece) { return platform::WriteAll(fd, piece); });
   };

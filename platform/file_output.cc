@@ -1,8 +1,10 @@
 #include "platform/file_output.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +18,9 @@
 
 namespace ornix::platform {
 namespace {
+
+// The pieces one writev is handed at most (the system takes up to IOV_MAX).
+constexpr size_t MaxPiecesAtOnce = 16;
 
 // The temporary files being written, for the signal handler: a path is
 // whole before its place is marked held and is not touched while it is. A
@@ -131,6 +136,44 @@ void KeepOwner(int fd, const struct stat& replaced) {
   // Neither: the file becomes this user's, as any new file would.
 }
 
+// This process's id, for the temporaries' names, asked of the system once
+// and again in a forked copy (a worker), whose names must differ from its
+// parent's. Without the fork hook it is asked every time.
+std::atomic<pid_t> knownProcessId{0};  // 0: not asked since the last fork
+void ForgetProcessId() {
+  knownProcessId.store(0);
+}
+pid_t ProcessId() {
+  static const bool hooked = pthread_atfork(nullptr, nullptr, ForgetProcessId) == 0;
+  pid_t id = knownProcessId.load();
+  if (id != 0 && hooked) return id;
+  id = getpid();
+  knownProcessId.store(id);
+  return id;
+}
+
+// The user new files belong to, asked once: nothing here changes it.
+uid_t EffectiveUser() {
+  static const uid_t user = geteuid();
+  return user;
+}
+
+// The permissions a temporary is made with. It may be read by whoever can
+// open it while it is being written, so it gives no one more than the file
+// it replaces gives them: when this user owns that file, its permissions
+// with the group's cut down to what everyone else may do (the temporary's
+// group is this user's, or its folder's, until the file's is given), which
+// for the usual modes (0644, 0755) is the mode itself, so that nothing
+// need be changed afterwards; for a file of another owner, this user
+// alone. Never a set-ID bit: those come once the contents are whole.
+mode_t CreationMode(bool exists, const struct stat& replaced, mode_t mode) {
+  const mode_t permissions = mode & 0777;
+  if (!exists) return permissions;
+  if (replaced.st_uid != EffectiveUser()) return 0600;
+  const mode_t others = permissions & 07;
+  return (permissions & 0707) | (permissions & (others << 3));
+}
+
 // The cause of a file of a batch whose other file could not be flushed,
 // before that file's cause and ")".
 constexpr const char* FlushedWithAFailure =
@@ -159,6 +202,36 @@ bool WriteAll(int fd, std::string_view data) {
     if (n == 0) errno = EIO;
     if (n <= 0) return false;
     data.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+bool WritePieces(int fd, std::span<const std::string_view> pieces) {
+  iovec vectors[MaxPiecesAtOnce];
+  while (!pieces.empty()) {
+    if (pieces.front().empty()) {
+      pieces = pieces.subspan(1);
+      continue;
+    }
+    size_t count = 0;
+    for (; count < pieces.size() && count < MaxPiecesAtOnce; ++count)
+      vectors[count] = {const_cast<char*>(pieces[count].data()), pieces[count].size()};
+    ssize_t n = writev(fd, vectors, static_cast<int>(count));
+    if (n < 0 && errno == EINTR) continue;
+    if (n == 0) errno = EIO;
+    if (n <= 0) return false;
+    // Past what went out: whole pieces, then the rest of one written in part.
+    auto written = static_cast<size_t>(n);
+    while (written >= pieces.front().size()) {
+      written -= pieces.front().size();
+      pieces = pieces.subspan(1);
+      if (pieces.empty()) return true;
+    }
+    if (written > 0) {
+      std::string_view rest = pieces.front().substr(written);
+      if (!WriteAll(fd, rest)) return false;
+      pieces = pieces.subspan(1);
+    }
   }
   return true;
 }
@@ -232,29 +305,36 @@ bool ReplaceBatch::Add(const std::string& path, const ContentsWriter& write,
   // from GCC 12 at -O3.
   entry.temporary = entry.target;
   entry.temporary += ".ornix.";
-  entry.temporary += std::to_string(getpid());
+  entry.temporary += std::to_string(ProcessId());
   entry.temporary += '.';
   entry.temporary += std::to_string(counter.fetch_add(1));
   entry.temporary += ".tmp";
   entry.hold = HoldTemporary(entry.temporary);
   if (entry.hold < 0) return fail(errno);
-  entry.fd = open(entry.temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  entry.fd = open(entry.temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                  CreationMode(exists, replaced, mode));
   if (entry.fd < 0) {
     int saved = errno;
     ReleaseTemporary(entry.hold);
     return fail(saved);
   }
-  // Owner and group as far as this user may give them away (root always;
-  // anyone else the group, when a member of it). The mode comes after, as
-  // a change of owner may clear its set-ID bits.
-  if (exists) KeepOwner(entry.fd, replaced);
-  if (!write(entry.fd) || fchmod(entry.fd, mode) != 0) {
+  struct stat written;
+  if (!write(entry.fd) || fstat(entry.fd, &written) != 0) {
     int saved = errno;
     Discard(entry);
     return fail(saved);
   }
-  struct stat written;
-  if (fstat(entry.fd, &written) != 0) {
+  // Owner and group as far as this user may give them away (root always;
+  // anyone else the group, when a member of it), when the new file did not
+  // get them by itself. The mode comes after, as a change of owner may
+  // clear its set-ID bits; it is set only when the file was not made with
+  // it (an umask, a set-ID bit, a group that may do more than others).
+  bool given = false;
+  if (exists && (written.st_uid != replaced.st_uid || written.st_gid != replaced.st_gid)) {
+    KeepOwner(entry.fd, replaced);
+    given = true;
+  }
+  if ((given || (written.st_mode & 07777) != mode) && fchmod(entry.fd, mode) != 0) {
     int saved = errno;
     Discard(entry);
     return fail(saved);

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,10 @@ namespace ornix::platform {
 // Writes all of data to fd, going on after interruptions and short writes.
 // False with errno set when a write fails or makes no progress.
 bool WriteAll(int fd, std::string_view data);
+
+// Writes the pieces to fd one after another, as WriteAll would each, but
+// in one call where the system takes them all (writev).
+bool WritePieces(int fd, std::span<const std::string_view> pieces);
 
 // One version of a file: another program that rewrites it, appends to it
 // or puts another file in its place changes at least one of these.

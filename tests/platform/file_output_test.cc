@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <csignal>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/temp_dir.h"
@@ -55,6 +57,115 @@ TEST(WriteAll, FailsOnAClosedReader) {
   EXPECT_FALSE(WriteAll(fds[1], "abc"));
   EXPECT_EQ(errno, EPIPE);
   close(fds[1]);
+}
+
+// Pieces go out in order, the empty ones too, also when they are more than
+// one call takes and more than a pipe holds at once.
+TEST(WritePieces, WritesEveryPieceInOrder) {
+  std::vector<std::string> texts;
+  for (int i = 0; i < 40; ++i)
+    texts.push_back(std::string(i % 3 == 0 ? 0 : 5000 + i, 'a' + i % 26));
+  std::vector<std::string_view> pieces(texts.begin(), texts.end());
+  std::string whole;
+  for (const std::string& text : texts) whole += text;
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  std::string got;
+  std::thread reader([&] {
+    char buffer[4096];
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
+      got.append(buffer, static_cast<size_t>(n));
+  });
+  EXPECT_TRUE(WritePieces(fds[1], pieces));
+  close(fds[1]);
+  reader.join();
+  close(fds[0]);
+  EXPECT_EQ(got, whole);
+}
+
+TEST(WritePieces, FailsOnAFullDevice) {
+  int fd = open("/dev/full", O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  const std::string_view pieces[] = {"", "int a;\n", "int b;\n"};
+  errno = 0;
+  EXPECT_FALSE(WritePieces(fd, pieces));
+  EXPECT_EQ(errno, ENOSPC);
+  close(fd);
+}
+
+// Sets the umask for one scope.
+class ScopedUmask {
+ public:
+  explicit ScopedUmask(mode_t mask) : old_(umask(mask)) {}
+  ~ScopedUmask() { umask(old_); }
+
+ private:
+  mode_t old_;
+};
+
+// Whatever the umask takes away from a new file, and whatever bits a mode
+// holds, the rewrite ends with the mode of the file it replaced.
+TEST(ReplaceFileAtomically, KeepsEveryModeWhateverTheUmask) {
+  const mode_t modes[] = {0644, 0755, 0600, 0640, 0664, 0444, 0604, 04755, 02750, 01777};
+  for (mode_t mask : {mode_t{022}, mode_t{077}, mode_t{0}}) {
+    ScopedUmask scoped(mask);
+    for (mode_t mode : modes) {
+      SCOPED_TRACE(std::to_string(mode) + " under umask " + std::to_string(mask));
+      testing::TempDir dir;
+      std::string path = dir.File("f.c");
+      testing::WriteFileText(path, "old\n");
+      ASSERT_EQ(chmod(path.c_str(), mode), 0);
+      std::string cause;
+      ASSERT_TRUE(ReplaceFileAtomically(path, "new\n", {}, &cause)) << cause;
+      EXPECT_EQ(ModeOf(path), mode);
+      EXPECT_EQ(testing::ReadFileText(path), "new\n");
+    }
+  }
+}
+
+// While the new contents are being written, whoever can open the temporary
+// may read what it comes to hold: it lets no one do more than the file it
+// replaces does (a group that may read more than others is cut to what
+// they may, as the temporary's group is not yet the file's), and for a
+// file of another owner only this user.
+TEST(ReplaceFileAtomically, ATemporaryGivesNoOneMoreThanItsFile) {
+  struct Case {
+    const char* name;
+    mode_t mode;
+    bool otherOwner;
+    mode_t whileWritten;
+  };
+  const Case cases[] = {
+      {"the usual mode, as it is", 0644, false, 0644},
+      {"a program, as it is", 0755, false, 0755},
+      {"a group that may read more than others", 0640, false, 0600},
+      {"a group that may write", 0664, false, 0644},
+      {"no set-ID bit yet", 04755, false, 0755},
+      {"another owner's file", 0644, true, 0600},
+  };
+  ScopedUmask scoped(0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.otherOwner && geteuid() != 0) continue;  // only root may give a file away
+    testing::TempDir dir;
+    std::string path = dir.File("f.c");
+    testing::WriteFileText(path, "old\n");
+    ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
+    if (c.otherOwner) {
+      ASSERT_EQ(chown(path.c_str(), 1234, 5678), 0);
+    }
+    mode_t seen = 0;
+    auto write = [&](int fd) {
+      struct stat info;
+      if (fstat(fd, &info) != 0) return false;
+      seen = info.st_mode & 07777;
+      return WriteAll(fd, "new\n");
+    };
+    std::string cause;
+    ASSERT_TRUE(ReplaceFileAtomically(path, write, {}, &cause)) << cause;
+    EXPECT_EQ(seen, c.whileWritten);
+    EXPECT_EQ(ModeOf(path), c.mode);
+  }
 }
 
 TEST(ReplaceFileAtomically, KeepsTheModeAndLeavesNoTemporary) {
@@ -280,6 +391,34 @@ TEST(ReplaceBatch, AFileThatCannotBeWrittenIsNotAdded) {
   EXPECT_EQ(batch.Size(), 1u);
   EXPECT_EQ(batch.Commit(), std::vector<std::string>(1));
   EXPECT_EQ(testing::ReadFileText(tree.files[0]), "new\n");
+}
+
+// A worker is a forked copy of the process: its temporaries carry its own
+// process id, never its parent's, so that two of them rewriting the same
+// file (named twice) do not take the same name.
+TEST(ReplaceBatch, AForkedCopyNamesItsTemporariesByItsOwnId) {
+  BatchTree tree;
+  {
+    ReplaceBatch batch;
+    std::string cause;
+    ASSERT_TRUE(batch.Add(tree.files[0], "new\n", {}, &cause)) << cause;
+    EXPECT_EQ(batch.Commit(), std::vector<std::string>(1));
+  }
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ReplaceBatch batch;
+    std::string cause;
+    bool named = false;
+    if (batch.Add(tree.files[1], "new\n", {}, &cause)) {
+      std::string own = "b.c.ornix." + std::to_string(getpid()) + ".";
+      for (const std::string& name : Names(tree.dir.path())) named = named || name.starts_with(own);
+    }
+    _exit(named ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "named by the parent's id";
 }
 
 TEST(ReplaceBatch, FullAtItsBoundOfFiles) {
