@@ -16,13 +16,11 @@ namespace {
 
 constexpr const char* ProfileFileName = "ornix.INI";
 
-// The absolute, lexically normal directory where the lookup for path starts.
-std::string StartDirectory(const std::string& path, bool isDirectory) {
+// The absolute, lexically normal directory where the lookup for path
+// starts; a relative path is taken from cwd (none known: as it stands).
+std::string StartDirectory(const std::string& path, bool isDirectory, const std::string& cwd) {
   std::filesystem::path whole(path.empty() ? "." : path);
-  if (whole.is_relative()) {
-    char cwd[PATH_MAX];
-    if (getcwd(cwd, sizeof cwd) != nullptr) whole = std::filesystem::path(cwd) / whole;
-  }
+  if (whole.is_relative() && !cwd.empty()) whole = std::filesystem::path(cwd) / whole;
   whole = whole.lexically_normal();
   if (!whole.has_filename()) whole = whole.parent_path();  // "a/b/" is "a/b"
   std::string dir = isDirectory ? whole.string() : whole.parent_path().string();
@@ -142,7 +140,8 @@ bool StyleResolver::Resolve(const std::string& path, bool isDirectory, ResolvedS
     return true;
   }
   std::string project;
-  if (!ProjectFileFor(StartDirectory(path, isDirectory), &project, error)) return false;
+  if (!ProjectFileFor(StartDirectory(path, isDirectory, CurrentDirectory()), &project, error))
+    return false;
   if (!project.empty()) {
     const Read& read = ReadOnce(project);
     if (!read.ok) {
@@ -175,7 +174,8 @@ bool StyleResolver::ResolveSource(const std::string& file, const std::string& as
 std::string StyleResolver::Stamp(const std::string& path, bool isDirectory) const {
   if (haveStyle_) return styleOrigin_;  // read once, when the options were set
   std::string stamp;
-  for (std::string dir = StartDirectory(path, isDirectory);; dir = Parent(dir)) {
+  for (std::string dir = StartDirectory(path, isDirectory, CurrentDirectory());;
+       dir = Parent(dir)) {
     std::string candidate = InDirectory(dir, ProjectFileName);
     std::string identity = Identity(candidate);
     stamp += identity;
@@ -185,7 +185,17 @@ std::string StyleResolver::Stamp(const std::string& path, bool isDirectory) cons
   return stamp + Identity(profilePath_);
 }
 
+const std::string& StyleResolver::CurrentDirectory() const {
+  if (!cwdKnown_) {
+    char cwd[PATH_MAX];
+    cwd_ = getcwd(cwd, sizeof cwd) != nullptr ? cwd : "";
+    cwdKnown_ = true;
+  }
+  return cwd_;
+}
+
 void StyleResolver::Forget() {
+  cwdKnown_ = false;
   projectForDir_.clear();
   reads_.clear();
   profileRead_ = false;

@@ -51,8 +51,9 @@ class StyleResolver {
   bool SetOptions(const StyleOptions& options, std::string* error);
 
   // The settings for the file at path, or for files in the directory path
-  // when isDirectory; path is relative to the current directory and need not
-  // exist. Project files are read once and remembered. false with *error set
+  // when isDirectory; path is relative to the current directory (as it was
+  // when first asked after construction or Forget) and need not exist. Project files are read once
+  // and remembered. false with *error set
   // ("PATH:LINE: ...") when the project file that applies is faulty.
   bool Resolve(const std::string& path, bool isDirectory, ResolvedStyle* resolved,
                std::string* error);
@@ -81,6 +82,8 @@ class StyleResolver {
   // The project file for the directory dir (absolute), or "" when none.
   bool ProjectFileFor(const std::string& dir, std::string* project, std::string* error);
   const Read& ReadOnce(const std::string& projectPath);
+  // The current directory, asked once: a run resolves many files from it.
+  const std::string& CurrentDirectory() const;
   void ApplyOverrides(ResolvedStyle* resolved) const;
 
   std::string profilePath_;
@@ -93,6 +96,8 @@ class StyleResolver {
   std::map<std::string, Read> reads_;
   bool profileRead_ = false;
   Style profileValues_{};
+  mutable bool cwdKnown_ = false;
+  mutable std::string cwd_;
 };
 
 }  // namespace ornix::driver
