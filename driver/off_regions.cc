@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <string>
 
 namespace ornix::driver {
@@ -75,11 +76,28 @@ Lexical AcrossLine(std::string_view line, Lexical state) {
   return spliced ? state : Lexical::Code;
 }
 
+// Whether OffMarkerCore stands anywhere in text. Its 'x' is rare in C, so
+// the search goes from one 'x' to the next rather than through every 'o'.
+constexpr size_t MarkerProbe = 4;
+static_assert(OffMarkerCore[MarkerProbe] == 'x');
+
+bool HoldsMarkerCore(std::string_view text) {
+  if (text.size() < OffMarkerCore.size()) return false;
+  const char* const begin = text.data();
+  const char* const last = begin + text.size() - (OffMarkerCore.size() - MarkerProbe);
+  for (const char* at = begin + MarkerProbe; at <= last; ++at) {
+    at = static_cast<const char*>(std::memchr(at, 'x', static_cast<size_t>(last - at) + 1));
+    if (at == nullptr) return false;
+    if (std::string_view(at - MarkerProbe, OffMarkerCore.size()) == OffMarkerCore) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::vector<LineRange> FindOffRegions(std::string_view text) {
   std::vector<LineRange> regions;
-  if (text.find(OffMarkerCore) == std::string_view::npos) return regions;
+  if (!HoldsMarkerCore(text)) return regions;
   Lexical state = Lexical::Code;
   bool off = false;
   int32_t line = 1;

@@ -57,6 +57,9 @@ ReadEnd ReadAll(int fd, size_t expected, editor::OwnedText* text, int* savedErrn
 // (*crlf then true); anything else is kept byte for byte. Returns the
 // length of the folded text.
 size_t FoldCrlf(char* bytes, size_t length, bool* crlf) {
+  // Most files hold no carriage return at all: one look tells.
+  *crlf = false;
+  if (std::memchr(bytes, '\r', length) == nullptr) return length;
   size_t breaks = 0, crlfBreaks = 0;
   for (const char* at = bytes;
        (at = static_cast<const char*>(

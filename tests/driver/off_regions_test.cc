@@ -46,6 +46,10 @@ TEST(FindOffRegions, FindsTheLinesFromOffToOn) {
       {"off on the last line", "a;\n// ornix off", {{2, INT32_MAX}}},
       {"a second off inside", "// ornix off\n// ornix off\n// ornix on\na;\n", {{1, 3}}},
       {"a stray on", "// ornix on\na;\n// ornix off\nb;\n", {{3, INT32_MAX}}},
+      {"the whole text a marker", "// ornix off", {{1, INT32_MAX}}},
+      {"x before and in the marker",
+       "int x, xx;\nmax(x); // ornix on\n/* ornix off */\nx;\n",
+       {{3, INT32_MAX}}},
       // Lines that are no marker.
       {"not exactly so", "//ornix off\n/*ornix off*/\n// Ornix off\n/* ornix off  */\n", {}},
       {"code beside it", "a; // ornix off\n// ornix off b\n", {}},

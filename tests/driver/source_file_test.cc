@@ -26,6 +26,8 @@ TEST(ReadSourceText, FoldsCrlfInTheStorageRead) {
       {"LF", "a;\nb;\n", "a;\nb;\n", false},
       {"CRLF", "a;\r\nb;\r\n", "a;\nb;\n", true},
       {"mixed kept as it is", "a;\r\nb;\n", "a;\r\nb;\n", false},
+      {"a carriage return and no line break", "a;\rb;", "a;\rb;", false},
+      {"carriage returns before no line break", "a;\r;\nb;\r;\n", "a;\r;\nb;\r;\n", false},
       {"long", longLine + "\r\n" + longLine + "\r\n", longLine + "\n" + longLine + "\n", true},
       {"empty", "", "", false},
   };
