@@ -140,8 +140,7 @@ bool StyleResolver::Resolve(const std::string& path, bool isDirectory, ResolvedS
     return true;
   }
   std::string project;
-  if (!ProjectFileFor(StartDirectory(path, isDirectory, CurrentDirectory()), &project, error))
-    return false;
+  if (!ProjectFileFor(LookupStart(path, isDirectory), &project, error)) return false;
   if (!project.empty()) {
     const Read& read = ReadOnce(project);
     if (!read.ok) {
@@ -185,6 +184,25 @@ std::string StyleResolver::Stamp(const std::string& path, bool isDirectory) cons
   return stamp + Identity(profilePath_);
 }
 
+std::string StyleResolver::LookupStart(const std::string& path, bool isDirectory) {
+  if (isDirectory) return StartDirectory(path, true, CurrentDirectory());
+  // For a file with a plain name (not "." or ".."), only the text before
+  // it decides where its lookup starts.
+  const size_t slash = path.rfind('/');
+  const size_t nameAt = slash == std::string::npos ? 0 : slash + 1;
+  const std::string_view name = std::string_view(path).substr(nameAt);
+  const bool plain = !name.empty() && name != "." && name != "..";
+  const std::string_view folder = std::string_view(path).substr(0, nameAt);
+  if (plain && lastStartKnown_ && folder == lastFolder_) return lastStart_;
+  std::string start = StartDirectory(path, false, CurrentDirectory());
+  if (plain) {
+    lastFolder_ = folder;
+    lastStart_ = start;
+    lastStartKnown_ = true;
+  }
+  return start;
+}
+
 const std::string& StyleResolver::CurrentDirectory() const {
   if (!cwdKnown_) {
     char cwd[PATH_MAX];
@@ -196,6 +214,7 @@ const std::string& StyleResolver::CurrentDirectory() const {
 
 void StyleResolver::Forget() {
   cwdKnown_ = false;
+  lastStartKnown_ = false;
   projectForDir_.clear();
   reads_.clear();
   profileRead_ = false;

@@ -84,6 +84,9 @@ class StyleResolver {
   const Read& ReadOnce(const std::string& projectPath);
   // The current directory, asked once: a run resolves many files from it.
   const std::string& CurrentDirectory() const;
+  // The absolute directory the lookup for path starts in. A run names many
+  // files of one folder after another, so the last file's is remembered.
+  std::string LookupStart(const std::string& path, bool isDirectory);
   void ApplyOverrides(ResolvedStyle* resolved) const;
 
   std::string profilePath_;
@@ -98,6 +101,9 @@ class StyleResolver {
   Style profileValues_{};
   mutable bool cwdKnown_ = false;
   mutable std::string cwd_;
+  bool lastStartKnown_ = false;
+  std::string lastFolder_;  // the last file's path up to its name
+  std::string lastStart_;   // and where its lookup started
 };
 
 }  // namespace ornix::driver

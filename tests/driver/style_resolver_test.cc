@@ -184,6 +184,37 @@ TEST_F(StyleResolverTest, FindsWhatApplies) {
   }
 }
 
+// One resolver asked about file after file answers each as a fresh one
+// does, whatever the one before it was: a name of "." or ".." moves the
+// lookup's start, the same folder text does not.
+TEST_F(StyleResolverTest, FileAfterFileAnswersAsAFreshResolver) {
+  const char* paths[] = {"root/sub/a.c",
+                         "root/sub/b.c",
+                         "root/sub/..",
+                         "root/sub/a.c",
+                         "root/sub/.",
+                         "root/sub/",
+                         "root/sub/a.c",
+                         "root/x.c",
+                         "root/sub/deep/../c.c",
+                         "root/sub/deep/x.c",
+                         "root/link/x.c",
+                         "none/deep/x.c",
+                         "x.c",
+                         "/x.c"};
+  StyleResolver shared(tree.File("profile.ini"));
+  for (const char* path : paths) {
+    SCOPED_TRACE(path);
+    StyleResolver fresh(tree.File("profile.ini"));
+    ResolvedStyle sharedResolved, freshResolved;
+    std::string error;
+    ASSERT_TRUE(shared.Resolve(path, false, &sharedResolved, &error)) << error;
+    ASSERT_TRUE(fresh.Resolve(path, false, &freshResolved, &error)) << error;
+    EXPECT_EQ(sharedResolved.origin, freshResolved.origin);
+    EXPECT_EQ(sharedResolved.values, freshResolved.values);
+  }
+}
+
 TEST_F(StyleResolverTest, ReportsFaultsOfWhatApplies) {
   mkdir(tree.File("bad").c_str(), 0755);
   mkdir(tree.File("bad/sub").c_str(), 0755);
