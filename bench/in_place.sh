@@ -38,7 +38,7 @@ for ((p = 0; p < ${#programs[@]}; ++p)); do
   programs[p]=$(program_path "${programs[p]}") || exit 2
 done
 need_kernel_source
-for tool in taskset /usr/bin/time; do
+for tool in taskset; do
   command -v "$tool" > /dev/null || bash "$bench_dir/../scripts/install-deps.sh" --with-kernel ||
     fail "cannot install $tool"
 done
@@ -48,6 +48,9 @@ export XDG_CONFIG_HOME="$work/config"
 
 # Runs ornix $1 with mode $2 and jobs $3 on a fresh copy of kernel/ and
 # prints "CPU WALL" (seconds). --check exits 1 when a file would change.
+# The shell's own timing reads the milliseconds the system counts (workers
+# included), where /usr/bin/time rounds to hundredths, too coarse for a
+# ratio of two runs of a third of a second.
 measure() {
   local ornix=$1 mode=$2 jobs=$3 dir="$work/in_place.copy" status
   local run=("$ornix" indent "$mode" -r kernel)
@@ -55,8 +58,8 @@ measure() {
   copy_set kernel "$dir"
   [ "$sync_copies" = 1 ] && sync
   rm -f "$work/time.out"
-  (cd "$dir" && /usr/bin/time -f '%U %S %e' -o "$work/time.out" "${run[@]}") \
-    > /dev/null 2> "$work/run.err"
+  (cd "$dir" && TIMEFORMAT='%3U %3S %3R' &&
+    { time "${run[@]}" > /dev/null 2> "$work/run.err"; } 2> "$work/time.out")
   status=$?
   [ -f "$work/time.out" ] || fail "no time for $ornix: $(tail -n 3 "$work/run.err")"
   [ "$status" -gt 1 ] && fail "$ornix $mode failed: $(tail -n 3 "$work/run.err")"
