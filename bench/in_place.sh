@@ -18,6 +18,13 @@
 #                  still in memory when the run begins; the flush of -i
 #                  then writes it too, and the old files have no blocks
 #                  yet to free)
+#   BENCH_FLOOR    a replace_floor program (built in bench/): then also
+#                  what replacing the files -i rewrites costs the system
+#                  itself, the same files replaced the same way (a
+#                  temporary written beside each, a flush of the file
+#                  system for each batch, the renames) by a program that
+#                  does nothing else, in rounds like the others, and the
+#                  least -i/--check ratio it leaves on one core
 set -u
 programs=()
 while [ $# -gt 0 ] && [ "$1" != -- ]; do
@@ -31,12 +38,14 @@ rounds=${BENCH_ROUNDS:-3}
 core=${BENCH_CORE:-0}
 job_counts=${BENCH_JOBS:-1 default}
 sync_copies=${BENCH_SYNC:-0}
+floor_program=${BENCH_FLOOR:-}
 bench_name=in_place
 . "$(dirname "$0")/lib.bash"
 
 for ((p = 0; p < ${#programs[@]}; ++p)); do
   programs[p]=$(program_path "${programs[p]}") || exit 2
 done
+[ -z "$floor_program" ] || floor_program=$(program_path "$floor_program") || exit 2
 need_kernel_source
 for tool in taskset; do
   command -v "$tool" > /dev/null || bash "$bench_dir/../scripts/install-deps.sh" --with-kernel ||
@@ -66,6 +75,7 @@ measure() {
   awk 'END { printf "%.3f %.3f\n", $(NF - 2) + $(NF - 1), $NF }' "$work/time.out"
 }
 
+declare -a one_core_check=()
 min() { awk -v a="$1" -v b="$2" 'BEGIN { print (a == "" || b < a) ? b : a }'; }
 quotient() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.3f", a / b; else print "-" }'; }
 
@@ -86,9 +96,34 @@ for jobs in $job_counts; do
     done
   done
   for ((p = 0; p < ${#programs[@]}; ++p)); do
+    [ "$jobs" = 1 ] && one_core_check[p]=${cpu[$p--check]}
     printf '%-40s %-7s | %8s %8s %9s | %8s %8s %9s\n' "${programs[p]}" "$jobs" \
       "${cpu[$p--check]}" "${cpu[$p-i]}" "$(quotient "${cpu[$p-i]}" "${cpu[$p--check]}")" \
       "${wall[$p--check]}" "${wall[$p-i]}" "$(quotient "${wall[$p-i]}" "${wall[$p--check]}")"
   done
   unset cpu wall
+done
+
+[ -n "$floor_program" ] || exit 0
+# The files the first program's -i rewrites, and what it makes of them.
+new="$work/in_place.new"
+copy_set kernel "$new"
+(cd "$new" && taskset -c "$core" "${programs[0]}" indent -j 1 -i -r kernel) > /dev/null 2>&1
+(cd "$new" && find kernel -type f | sort | while read -r file; do
+  cmp -s "$src/$file" "$file" || echo "$file"
+done) > "$work/in_place.list"
+floor=
+for ((round = 1; round <= rounds; ++round)); do
+  dir="$work/in_place.copy"
+  copy_set kernel "$dir"
+  [ "$sync_copies" = 1 ] && sync
+  seconds=$(taskset -c "$core" "$floor_program" "$dir" "$new" "$work/in_place.list") ||
+    fail "$floor_program failed"
+  floor=$(min "$floor" "$seconds")
+done
+echo "system floor: $(wc -l < "$work/in_place.list") files replaced, $floor s CPU"
+for ((p = 0; p < ${#programs[@]}; ++p)); do
+  [ -n "${one_core_check[p]:-}" ] || continue
+  printf '%-40s least -i/--check on one core: %s\n' "${programs[p]}" \
+    "$(awk -v c="${one_core_check[p]}" -v f="$floor" 'BEGIN { if (c > 0) printf "%.3f", (c + f) / c }')"
 done
