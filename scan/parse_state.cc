@@ -95,28 +95,113 @@ void ReadToEnd(ParseResume* resume) {
   if (resume != nullptr) resume->readsToEnd = true;
 }
 
-void PassLiteral(ParseState* state, int16_t quote, BufferOffset to, ParseResume* resume) {
+// What a kept search looked for: an item, the end of a literal opened by
+// the quote itself, or the end of a block comment.
+constexpr int16_t ItemSearch = 'i';
+constexpr int16_t CommentEndSearch = '*';
+
+// The forward searches of a parse, from the cursor, at the offset given.
+// A run's parse keeps in its resume those made since the last item it
+// handled whole, and takes the answers of those the parse before it kept
+// while the text they read stands: the parse that resumes where that one
+// stood makes the same searches from the same places, until the later end
+// makes it go on where the earlier one stopped.
+class Searches {
+ public:
+  Searches() = default;
+  // For a run's parse; lowest is the lowest offset changed since the
+  // searches kept in resume were made.
+  Searches(ParseResume* resume, BufferOffset lowest) : lowest_(lowest) {
+    kept_ = resume->searches[resume->lastSide];
+    keptCount_ = resume->searchCounts[resume->lastSide];
+    resume->lastSide ^= 1;
+    made_ = resume->searches[resume->lastSide];
+    madeCount_ = &resume->searchCounts[resume->lastSide];
+    *madeCount_ = 0;
+  }
+
+  // SearchRegex(Forward, pattern) (regular) or SearchLiteral(Forward,
+  // pattern), with the cursor at from: the same result, cursor and
+  // LastMatch.
+  int16_t Find(int16_t what, const char* pattern, bool regular, BufferOffset from) {
+    int16_t found = 0;
+    if (keptAt_ >= keptCount_ || !Told(what, from, &found))
+      found = regular ? SearchRegex(Forward, pattern) : SearchLiteral(Forward, pattern);
+    if (made_ != nullptr && *madeCount_ < ParseResume::KeptSearches)
+      made_[(*madeCount_)++] = {from, found ? LastMatch.front : NoOffset, LastMatch.length, what};
+    return found;
+  }
+  // An item was handled whole: the parse that resumes after it makes none
+  // of the searches so far.
+  void Settled() {
+    if (made_ != nullptr) *madeCount_ = 0;
+  }
+
+ private:
+  BufferOffset lowest_ = 0;
+  const ParseResume::Search* kept_ = nullptr;
+  int keptCount_ = 0;
+  int keptAt_ = 0;
+  ParseResume::Search* made_ = nullptr;
+  int* madeCount_ = nullptr;
+
+  // Whether the next kept search is this one and still holds: then
+  // *found, the cursor and LastMatch are as the search leaves them.
+  bool Told(int16_t what, BufferOffset from, int16_t* found);
+};
+
+bool Searches::Told(int16_t what, BufferOffset from, int16_t* found) {
+  const ParseResume::Search& kept = kept_[keptAt_++];
+  // A match is told from its own characters and, for the places before it
+  // where none began, each one's character and the next: what the search
+  // read ends with its match, or with the text when it found none. The
+  // first item search of a parse may begin anywhere between where the kept
+  // one began and its match.
+  const bool same = kept.what == what &&
+                    (kept.from == from || (keptAt_ == 1 && what == ItemSearch && kept.from < from &&
+                                           (kept.front == NoOffset || from <= kept.front)));
+  if (!same ||
+      (kept.front != NoOffset ? lowest_ < kept.front + kept.length : lowest_ != NothingChanged)) {
+    // The parse has gone another way, or the text changed: none of the
+    // rest is taken.
+    keptCount_ = 0;
+    return false;
+  }
+  *found = kept.front != NoOffset;
+  if (*found) {
+    LastMatch.front = kept.front;
+    LastMatch.length = kept.length;
+    LastMatch.cursorAfter = kept.front + kept.length;
+    HostSetPosition(LastMatch.cursorAfter);
+  }
+  return true;
+}
+
+void PassLiteral(ParseState* state, int16_t quote, BufferOffset to, ParseResume* resume,
+                 Searches* searches, BufferOffset from) {
   state->literalState = -1;
   char literalEnd[sizeof LiteralEndTemplate];
   std::copy(std::begin(LiteralEndTemplate), std::end(LiteralEndTemplate), literalEnd);
   literalEnd[LiteralEndQuote] = static_cast<char>(quote);
   // An escaped newline continues the literal on the next line.
   for (;;) {
-    if (!SearchRegex(Forward, literalEnd)) {
+    if (!searches->Find(quote, literalEnd, true, from)) {
       ReadToEnd(resume);
       break;
     }
     if (!IsEscaped(Forward) || HostGetPosition() >= to) break;
+    from = LastMatch.cursorAfter;
   }
   if (HostGetPosition() < to) state->literalState = 0;
 }
 
-void PassComment(ParseState* state, bool block, BufferOffset to, ParseResume* resume) {
+void PassComment(ParseState* state, bool block, BufferOffset to, ParseResume* resume,
+                 Searches* searches, BufferOffset from) {
   state->inComment = 1;
-  state->commentStart = HostGetPosition() - 2;
+  state->commentStart = from - 2;
   state->literalState = -2;
   if (block) {
-    if (!SearchLiteral(Forward, "*/")) ReadToEnd(resume);
+    if (!searches->Find(CommentEndSearch, "*/", false, from)) ReadToEnd(resume);
   } else if (HostLineDown(1)) {
     HostLineStart();
   } else {
@@ -129,15 +214,15 @@ void PassComment(ParseState* state, bool block, BufferOffset to, ParseResume* re
   }
 }
 
-// The item loop of a parse, from the cursor on with state and stack as they
-// stand. When resume is given, it is brought up to each item handled whole;
-// ForKeys, it also learns which items read on to the buffer's end. A log,
-// when given, is told every item handled.
+// The item loop of a parse, from the cursor, at from, on with state and
+// stack as they stand. When resume is given, it is brought up to each item
+// handled whole; ForKeys, it also learns which items read on to the
+// buffer's end. A log, when given, is told every item handled.
 template <bool ForKeys>
 void ParseItems(BufferOffset to, ParseState* state, BracketStack stack, ParseResume* resume,
-                ParseItemLog* log) {
-  for (bool found = SearchRegex(Forward, ItemPattern); found && LastMatch.front < to;
-       found = SearchRegex(Forward, ItemPattern)) {
+                ParseItemLog* log, Searches* searches, BufferOffset from) {
+  for (bool found = searches->Find(ItemSearch, ItemPattern, true, from);
+       found && LastMatch.front < to; found = searches->Find(ItemSearch, ItemPattern, true, from)) {
     // The search left the cursor just after the item.
     const BufferOffset front = LastMatch.front;
     const BufferOffset itemEnd = LastMatch.cursorAfter;
@@ -149,20 +234,22 @@ void ParseItems(BufferOffset to, ParseState* state, BracketStack stack, ParseRes
     } else if (CloseDelimiters.Holds(c)) {
       CloseBracket<ForKeys>(state, stack, c, resume);
     } else if (c == '"' || c == '\'') {
-      PassLiteral(state, c, to, ForKeys ? resume : nullptr);
+      PassLiteral(state, c, to, ForKeys ? resume : nullptr, searches, itemEnd);
       bracket = false;
     } else {
-      PassComment(state, c == '*', to, ForKeys ? resume : nullptr);
+      PassComment(state, c == '*', to, ForKeys ? resume : nullptr, searches, itemEnd);
       bracket = false;
     }
+    // The next search begins where the item's handling left the cursor.
+    from = bracket ? itemEnd : HostGetPosition();
     // A literal or comment still open at `to` may close before a later end:
     // such an item is handled again by the parse that resumes.
     if (resume != nullptr) {
-      const BufferOffset end = bracket ? itemEnd : HostGetPosition();
-      if (log != nullptr) log->Add(front, end, c);
+      if (log != nullptr) log->Add(front, from, c);
       if (state->literalState == 0) {
-        resume->next = end;
+        resume->next = from;
         resume->depth = state->depth;
+        searches->Settled();
       }
     }
   }
@@ -236,7 +323,8 @@ void ParseRange(BufferOffset from, BufferOffset to, ParseState* state) {
   *state = ParseState{0, 0, -1, NoOffset, 0};
   BufferOffset entries[MaxBracketDepth] = {};
   HostSetPosition(from);
-  ParseItems<false>(to, state, BracketStack{entries}, nullptr, nullptr);
+  Searches searches;
+  ParseItems<false>(to, state, BracketStack{entries}, nullptr, nullptr, &searches, from);
 }
 
 namespace {
@@ -261,7 +349,9 @@ void Restart(BufferOffset from, BufferOffset to, ParseResume* resume) {
     ShowFormattedMessage(message.format, message.value);
   *state = ParseState{0, 0, resume->depth, NoOffset, 0};
   HostSetPosition(resume->next);
-  ParseItems<true>(to, state, BracketStack{resume->stack}, resume, nullptr);
+  Searches searches;
+  ParseItems<true>(to, state, BracketStack{resume->stack}, resume, nullptr, &searches,
+                   resume->next);
 }
 
 }  // namespace
@@ -271,6 +361,9 @@ void ParseRangeResumed(BufferOffset from, BufferOffset to, ParseState* state, Pa
     ResumeAcrossKeys(from, to, state, resume);
     return;
   }
+  // Taken before the parse, which changes nothing: the searches it keeps
+  // go with the stamp of the text they read.
+  Searches searches(resume, HostLowestChangeSince(&resume->stamp));
   if (resume->from != from || resume->next >= to) {
     resume->from = from;
     resume->next = from;
@@ -282,7 +375,8 @@ void ParseRangeResumed(BufferOffset from, BufferOffset to, ParseState* state, Pa
   // Every item handled whole leaves the literal and comment fields at 0.
   *state = ParseState{0, 0, resume->depth, NoOffset, 0};
   HostSetPosition(resume->next);
-  ParseItems<false>(to, state, BracketStack{resume->stack}, resume, &resume->items);
+  ParseItems<false>(to, state, BracketStack{resume->stack}, resume, &resume->items, &searches,
+                    resume->next);
 }
 
 }  // namespace ornix

@@ -103,6 +103,25 @@ struct ParseResume {
   std::vector<Message> messages;
   // A run's parse keeps the items it handled.
   ParseItemLog items;
+  // A run's parse also keeps the searches it made after the last item it
+  // handled whole: the parse that resumes at next makes them again. Their
+  // answers stand while no text they read changes, as the host tells from
+  // the stamp taken before them.
+  struct Search {
+    BufferOffset from;
+    BufferOffset front;  // the match's first character; NoOffset for none
+    int32_t length;
+    int16_t what;  // the pattern searched for (see parse_state.cc)
+  };
+  // An item left open at the end, its literal's escaped ends and the item
+  // after it: enough for all but a literal that holds many escaped quotes,
+  // whose first searches are kept.
+  static constexpr int KeptSearches = 8;
+  // Two sides: the last parse's, and the one the parse at hand fills.
+  Search searches[2][KeptSearches];
+  int searchCounts[2] = {0, 0};
+  int lastSide = 0;
+  HostChangeStamp stamp;
 
   // What is kept holds while no text before this offset changes.
   BufferOffset Reach() const { return readsToEnd ? NothingChanged : next; }

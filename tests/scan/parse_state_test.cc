@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
+#include "buffer/primitives.h"
 #include "tests/support/host_fixture.h"
 
 namespace ornix {
@@ -287,6 +289,128 @@ TEST_F(ParseRangeTest, ItemLogDeclinesWhatItDidNotPassBetweenItems) {
   forKeys.acrossKeys = true;
   ParseRangeResumed(0, g, &state, &forKeys);
   EXPECT_FALSE(forKeys.items.Replay(0, 5, &state));
+}
+
+}  // namespace
+}  // namespace ornix
+
+namespace ornix {
+namespace {
+
+// What a parse leaves for its caller to see.
+struct ParseOutcome {
+  ParseState state;
+  BufferOffset cursor;
+  BufferOffset front;
+  int32_t length;
+  BufferOffset cursorAfter;
+  std::vector<std::string> messages;
+};
+
+bool operator==(const ParseOutcome& a, const ParseOutcome& b) {
+  return SameState(a.state, b.state) && a.cursor == b.cursor && a.front == b.front &&
+         a.length == b.length && a.cursorAfter == b.cursorAfter && a.messages == b.messages;
+}
+
+// A run's parse resumed again and again while the text changes: on the
+// fixture's editor, which tells what changed, so that the parse takes the
+// searches kept from the parse before while what they read stands, and on
+// one that always answers "everything", so that it makes every search
+// again. Both must leave the same state, cursor, LastMatch and messages
+// every time, whatever the edits. With only the edits a run makes (the
+// blanks of lines from the end of the last parse on), the state is also
+// that of a parse from the start.
+TEST_F(ParseRangeTest, RunParseTakesKeptSearchesOnlyWhileTheirTextStands) {
+  const std::vector<std::string> texts = {
+      "f(a,\n  b[1]) {\n  g(c);\n}\nh;\n",
+      "a; /* b */ c(\n  d); // e\n  f /* g\n h */ i;\nj(k);\n",
+      "/* a\n * b (\n * c ]\n */\nx = {\n  \"y\\\"(\", 'z',\n};\n",
+      "s = \"a\\\n  b(\";\n  t = 'x\n  u[2];\n  v = \"w\\\\\";\n",
+      "x = (a];\n  y(]);\n  z;\n" + std::string(66, '(') + "\n  w;\n",
+      "a;\n  /* open\n  b(c);\n  \"d\n",
+  };
+  const std::vector<std::string> pieces = {"(",  ")",  "]",  "{",  "\"", "'", "\\",  "/*",
+                                           "*/", "//", "\n", "\t", "  ", "x", "a(b)"};
+  const std::vector<std::string> blanks = {"", " ", "\t", "    ", "\t\t  "};
+  editor::Editor unknown;
+  int compared = 0;
+  for (const bool anywhere : {false, true}) {
+    for (size_t t = 0; t < texts.size(); ++t) {
+      for (unsigned seed = 0; seed < 30; ++seed) {
+        SCOPED_TRACE((anywhere ? "edits anywhere, text " : "blanks only, text ") +
+                     std::to_string(t) + ", seed " + std::to_string(seed));
+        std::mt19937 random(seed);
+        Load(texts[t]);
+        unknown = editor::Editor(texts[t]);
+        unknown.changesUnknown = true;
+        editor::Editor* editors[2] = {&editor, &unknown};
+        ParseResume resumes[2];
+        BufferOffset from = 0;
+        BufferOffset to = 0;
+        for (int step = 0; step < 40; ++step) {
+          const auto size = static_cast<BufferOffset>(editor.Size());
+          // Mostly the next line's start; now and then anywhere, or a parse
+          // begun again from a later place.
+          const int pick = static_cast<int>(random() % 8);
+          if (pick == 0 && anywhere) {
+            to = static_cast<BufferOffset>(random() % static_cast<unsigned>(size + 1));
+          } else {
+            const size_t next = Text().find('\n', static_cast<size_t>(std::min(to, size)));
+            to = next == std::string::npos ? size : static_cast<BufferOffset>(next + 1);
+          }
+          if (pick == 1 && from < to) from = Text().rfind('\n', static_cast<size_t>(to - 1)) + 1;
+          ParseOutcome outcomes[2];
+          for (int e = 0; e < 2; ++e) {
+            editor::SetCurrentEditor(editors[e]);
+            editors[e]->messages.clear();
+            LastMatch = LastMatchRecord{};
+            ParseOutcome& outcome = outcomes[e];
+            ParseRangeResumed(from, to, &outcome.state, &resumes[e]);
+            outcome.cursor = HostGetPosition();
+            outcome.front = LastMatch.front;
+            outcome.length = LastMatch.length;
+            outcome.cursorAfter = LastMatch.cursorAfter;
+            outcome.messages = editors[e]->messages;
+          }
+          ++compared;
+          ASSERT_TRUE(outcomes[0] == outcomes[1])
+              << "step " << step << " from " << from << " to " << to << " in\n"
+              << Text();
+          if (!anywhere) {
+            ParseState expected{};
+            ParseRange(from, to, &expected);
+            ASSERT_TRUE(SameState(outcomes[0].state, expected)) << "step " << step;
+          }
+          // An edit, or none: anywhere, anything; else a line's blanks
+          // rewritten, that line starting at or after to.
+          const int edit = static_cast<int>(random() % 3);
+          if (edit == 0) continue;
+          BufferOffset at = static_cast<BufferOffset>(random() % static_cast<unsigned>(size + 1));
+          int32_t erase = static_cast<int32_t>(random() % 3);
+          std::string insert = edit == 1 ? pieces[random() % pieces.size()] : "";
+          if (!anywhere) {
+            at = std::max(at, to);
+            const std::string text = Text();
+            if (at > 0 && text[static_cast<size_t>(at - 1)] != '\n') {
+              const size_t next = text.find('\n', static_cast<size_t>(at));
+              if (next == std::string::npos) continue;
+              at = static_cast<BufferOffset>(next + 1);
+            }
+            const size_t code = text.find_first_not_of(" \t", static_cast<size_t>(at));
+            erase = static_cast<int32_t>(std::min(code, text.size()) - static_cast<size_t>(at));
+            insert = blanks[random() % blanks.size()];
+          }
+          for (editor::Editor* target : editors) {
+            target->SetCursor(at);
+            target->Delete(erase);
+            target->Insert(insert);
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(compared, 0);
+  editor::SetCurrentEditor(&editor);
 }
 
 }  // namespace
