@@ -98,27 +98,33 @@ void Walk(BufferOffset limit, WalkMemo* walkMemo, Steps* steps) {
       if (walkMemo->Records(step) && steps->count < RecordedSteps)
         steps->places[steps->count++] = step;
     }
-    SkipChars(Backward, BlankSet);
-    const BufferOffset codeEnd = HostGetPosition();
+    // SkipChars(Backward, BlankSet), keeping the character it stopped at.
+    const BufferOffset start = HostGetPosition();
+    BufferOffset codeEnd = start;
+    int16_t last;
+    while (BlankSet.Holds(last = CharAt(codeEnd - 1))) --codeEnd;
+    if (codeEnd != start) HostSetPosition(codeEnd);
     // The two characters before codeEnd, read where they stand: "*/" is
     // two one-byte characters, so it is what lies two characters back
     // exactly when it is what lies two bytes back.
-    if (codeEnd >= limit + 2 && CharAt(codeEnd - 1) == '/' && CharAt(codeEnd - 2) == '*') {
+    if (codeEnd >= limit + 2 && last == '/' && CharAt(codeEnd - 2) == '*') {
       HostSetPosition(codeEnd - 2);
       // Without an opener the walk goes no further than the limit.
       if (!SearchLiteral(Backward, "/*")) HostSetPosition(limit);
       continue;
     }
     if (codeEnd <= limit) return;
+    // The line's first character after its blanks, read where it stands:
+    // the cursor stays at the line's start, on the line.
     HostLineStart();
-    SkipChars(Forward, LineBlanks);
-    const int16_t first = HostGetChar();
-    if (first == '#' || (first == '/' && CharAt(HostGetPosition() + 1) == '/')) {
+    BufferOffset lineCode = HostGetPosition();
+    int16_t first;
+    while (LineBlanks.Holds(first = CharAt(lineCode))) ++lineCode;
+    if (first == '#' || (first == '/' && CharAt(lineCode + 1) == '/')) {
       HostSetPosition(codeEnd);
       HostLineStart();
       continue;
     }
-    const BufferOffset lineCode = HostGetPosition();
     HostLineEnd();
     const BufferOffset lineEnd = HostGetPosition();
     ParseState state;
