@@ -271,10 +271,10 @@ void ParseItemLog::Add(BufferOffset front, BufferOffset end, int16_t kind) {
   if (count_ == Kept) {
     // The search for the next item began where the oldest one ended.
     start_ = items_[first_].end;
-    first_ = (first_ + 1) % Kept;
+    first_ = static_cast<int>(Slot(first_ + 1));
     --count_;
   }
-  items_[(first_ + count_) % Kept] = {front, end, kind};
+  items_[Slot(first_ + count_)] = {front, end, kind};
   ++count_;
 }
 

@@ -65,8 +65,11 @@ class ParseItemLog {
   };
   // Enough for the few lines above the line being re-indented.
   static constexpr int Kept = 128;
+  static_assert((Kept & (Kept - 1)) == 0, "a ring indexed by a mask");
 
-  const Item& At(int index) const { return items_[(first_ + index) % Kept]; }
+  const Item& At(int index) const { return items_[Slot(first_ + index)]; }
+  // The ring's slot of a position that is never negative.
+  static unsigned Slot(int position) { return static_cast<unsigned>(position) & (Kept - 1); }
   // Where the search for the first item kept began.
   BufferOffset start_ = NoOffset;
   BufferOffset to_ = NoOffset;
