@@ -360,6 +360,16 @@ std::string LeadingBlanks(int lines) {
   return text + "}\n";
 }
 
+// Blocks nested depth deep, a statement in each: the deepest lines take
+// more tabs, or with TabSize 0 more spaces, than one piece of the run of
+// blanks the writer cuts them from.
+std::string DeepBlocks(int depth) {
+  std::string text = "int\nf ()\n{\n";
+  for (int level = 0; level < depth; ++level) text += "if (x) {\n  y;\n";
+  for (int level = 0; level < depth; ++level) text += "z;\n}\n";
+  return text + "}\n";
+}
+
 // Random lines of C-like pieces: literals cut at a line's end, comments
 // that close exactly at a line's start, unmatched closers, deep nesting.
 std::string Soup(unsigned seed, int lines) {
@@ -427,6 +437,7 @@ TEST_F(ReindentLinesTest, GeneratedTextsComeOutTheSame) {
       {"long table", LongTable(900)},
       {"table then function", LongTable(50) + LongFunction(100) + LongTable(40)},
       {"deep nesting", std::string(70, '(') + "\nx\n" + std::string(70, ')') + "\ny;\n"},
+      {"deep blocks", DeepBlocks(30)},
       {"block comment over many lines",
        "int\nf ()\n{\n  /* start\n" + std::string(200, '\n') + "   end */ x;\n}\n"},
       {"no line break at the end", "int\nf ()\n{\nx;\n  y (a,\nb)"},
@@ -522,7 +533,8 @@ TEST_F(ReindentLinesTest, RandomDoAndWhileTextsComeOutTheSame) {
 }
 
 TEST_F(ReindentLinesTest, OtherSettingsComeOutTheSame) {
-  const std::string text = LongFunction(200) + LongTable(100) + BlockPreludes(60) + Soup(7, 60);
+  const std::string text =
+      LongFunction(200) + LongTable(100) + BlockPreludes(60) + Soup(7, 60) + DeepBlocks(30);
   struct Row {
     const char* name;
     int16_t IndentSettings::*field;
@@ -534,6 +546,7 @@ TEST_F(ReindentLinesTest, OtherSettingsComeOutTheSame) {
       {"no brace offset", &IndentSettings::BraceOffset, 0},
       {"no parameter declarations", &IndentSettings::ArgdeclIndent, 0},
       {"tab size 4", &IndentSettings::TabSize, 4},
+      {"spaces only", &IndentSettings::TabSize, 0},
       {"no indent level", &IndentSettings::IndentLevel, 0},
       {"brace imaginary offset", &IndentSettings::BraceImaginaryOffset, 3},
   };
