@@ -226,8 +226,7 @@ int32_t NewStatementIndent(BufferOffset lineStart, BufferOffset brace, BraceFact
 }  // namespace
 
 int32_t CalculateBraceIndent(BufferOffset lineStart, BufferOffset brace, ReindentRun* run) {
-  HostSetPosition(lineStart);
-  BackwardToNonComment(brace, BackwardWalksOf(run));
+  BackwardToNonCommentFrom(lineStart, lineStart, brace, run);
   PassCommaAndLabelLines(brace, run);
   const BufferOffset statementEnd =
       PassPreprocessorContinuations(run != nullptr ? run->LineAbove(lineStart) : nullptr);

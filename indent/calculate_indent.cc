@@ -114,14 +114,14 @@ int16_t TopLevelIndent(BufferOffset lineStart, BufferOffset functionStart, Reind
   if (known != nullptr) {
     if (known->first == '{') return 0;
     if (indentSettings.ArgdeclIndent <= 0) return 0;
-    HostSetPosition(known->firstNonBlank);
+    BackwardToNonCommentFrom(known->firstNonBlank, lineStart, functionStart, run);
   } else {
     HostSetPosition(lineStart);
     SkipChars(Forward, LineBlanks);
     if (HostGetChar() == '{') return 0;
     if (indentSettings.ArgdeclIndent <= 0) return 0;
+    BackwardToNonComment(functionStart, BackwardWalksOf(run));
   }
-  BackwardToNonComment(functionStart, BackwardWalksOf(run));
   BackToCodeLineStart(run);
   if (!FunctionHead.BeginsHere()) return 0;
   HostSetPosition(HostGetPosition() + LastMatch.length - 1);

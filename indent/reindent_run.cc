@@ -8,8 +8,58 @@ namespace ornix {
 namespace {
 
 const PatternMatcher FunctionStart(FunctionStartPattern);
+// What the backward walk passes between lines of code.
+constexpr CharSet WalkBlanks(" \t\n\f");
 
 }  // namespace
+
+void BackwardToNonCommentFrom(BufferOffset from, BufferOffset lineStart, BufferOffset limit,
+                              ReindentRun* run) {
+  HostSetPosition(from);
+  const LineText* above = run != nullptr ? run->LineAbove(lineStart) : nullptr;
+  WalkMemo* walks = BackwardWalksOf(run);
+  // A line above with code on it stops the walk's skip over blanks: from
+  // `from` back over this line's blanks and the line break, then that
+  // line's trailing blanks.
+  if (above == nullptr || above->firstNonBlank >= above->end || WalkBlanks.Holds(above->first)) {
+    BackwardToNonComment(limit, walks);
+    return;
+  }
+  if (limit < 0) limit = 0;
+  BufferOffset end;
+  if (walks->Find(from, limit, &end)) {
+    HostSetPosition(end);
+    return;
+  }
+  BufferOffset codeEnd = above->end;
+  while (WalkBlanks.Holds(CharAt(codeEnd - 1))) --codeEnd;
+  const BufferOffset firstNonBlank = above->firstNonBlank;
+  // A comment that closes there, a preprocessor line and a line comment
+  // send the walk on up: it goes as it always does.
+  const bool closesComment =
+      codeEnd >= limit + 2 && CharAt(codeEnd - 1) == '/' && CharAt(codeEnd - 2) == '*';
+  if (closesComment ||
+      (codeEnd > limit &&
+       (above->first == '#' || (above->first == '/' && CharAt(firstNonBlank + 1) == '/')))) {
+    BackwardToNonComment(limit, walks);
+    return;
+  }
+  if (codeEnd <= limit) {
+    HostSetPosition(codeEnd);
+  } else {
+    // Whether the line's code ends in a comment.
+    ParseState state;
+    if (!walks->ParseFromItems(firstNonBlank, above->end, &state))
+      ParseRange(firstNonBlank, above->end, &state);
+    if (state.inComment) {
+      HostSetPosition(state.commentStart);
+      SkipChars(Backward, LineBlanks);
+    } else {
+      HostSetPosition(codeEnd);
+    }
+  }
+  if (walks->Records(from)) walks->Remember({from, limit, HostGetPosition()});
+}
 
 void ReindentRun::BeginLine(BufferOffset lineStart, const LineText* text) {
   line_ = lineStart;

@@ -165,6 +165,15 @@ class ReindentRun {
   IndentSettings factSettings_ = indentSettings;
 };
 
+// BackwardToNonComment(limit, BackwardWalksOf(run)) from `from`, a place
+// on the line starting at lineStart with only blanks before it; the cursor
+// anywhere before. The same cursor, messages and memo entries. When run
+// holds what it read of the line above (LineAbove) and that line's code
+// ends in no comment closer, the walk's one round there takes the line's
+// start, first non-blank and end from it instead of asking the host.
+void BackwardToNonCommentFrom(BufferOffset from, BufferOffset lineStart, BufferOffset limit,
+                              ReindentRun* run);
+
 // The backward walks' memo of run, or null for a line on its own.
 inline WalkMemo* BackwardWalksOf(ReindentRun* run) {
   return run != nullptr ? run->BackwardWalks() : nullptr;
