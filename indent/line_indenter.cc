@@ -99,14 +99,14 @@ int32_t CorrectedColumn(int32_t computed, const IndentContext& context, BufferOf
 // blanks, the backward skip over blanks and line breaks stops on it, so
 // the column is that of its first non-blank. false when the skip would go
 // further up. The cursor may move.
-bool CommentIndentationBelow(const LineText& above, int32_t* column) {
+bool CommentIndentationBelow(const ReindentRun& run, const LineText& above, int32_t* column) {
   if (above.firstNonBlank >= above.end) return false;
-  if (above.tabbed) {
+  int32_t hostColumn;
+  if (!run.HostColumnOf(above, &hostColumn)) {
     HostSetPosition(above.firstNonBlank);
-    *column = CursorIndentColumn();
-  } else {
-    *column = above.firstNonBlank - above.start;
+    hostColumn = HostGetColumn();
   }
+  *column = hostColumn - 1;
   // One more after a "/*", so that the comment's lines line up with its star.
   if (above.first == '/' && CharAt(above.firstNonBlank + 1) == '*') ++*column;
   return true;
@@ -183,7 +183,7 @@ int32_t IndentLine(IndentContext* context) {
   int32_t column = 0;
   if (computed == InCommentIndent) {
     const LineText* above = known != nullptr ? context->run->LineAbove(known->start) : nullptr;
-    if (above == nullptr || !CommentIndentationBelow(*above, &column))
+    if (above == nullptr || !CommentIndentationBelow(*context->run, *above, &column))
       column = CommentIndentation();
   }
   BufferOffset firstNonBlank;
@@ -215,13 +215,16 @@ int32_t IndentLine(IndentContext* context) {
 
   // Settings whose sums are negative must not reach the indentation writer.
   column = ClampToLine(column);
-  const int32_t hostColumn = known != nullptr && !known->tabbed
-                                 ? known->firstNonBlank - known->start + 1
-                                 : HostGetColumn();
   if (known == nullptr) {
-    if (hostColumn - 1 != column) IndentToColumn(column);
+    if (HostGetColumn() - 1 != column) IndentToColumn(column);
     KeepDistanceFromLineEnd(distance);
     return column;
+  }
+  ReindentRun& run = *context->run;
+  int32_t hostColumn;
+  if (!run.HostColumnOf(*known, &hostColumn)) {
+    hostColumn = HostGetColumn();
+    run.NoteHostColumn(*known, hostColumn);
   }
 
   // The line's end moves with its first non-blank, where the indentation
@@ -231,12 +234,16 @@ int32_t IndentLine(IndentContext* context) {
     RewriteBlanks(*known, column);
     done.firstNonBlank = HostGetPosition();
     done.end = known->end + (done.firstNonBlank - known->firstNonBlank);
-    done.tabbed = true;
+    // Tabs then spaces, as far as the host took them.
+    const int32_t tabSize = indentSettings.TabSize;
+    done.tabsFirst = true;
+    done.tabs = std::min(tabSize < 1 ? 0 : column / tabSize, done.firstNonBlank - done.start);
+    done.tabbed = done.tabs > 0;
   }
   const BufferOffset target = done.end - distance;
   if (target > done.firstNonBlank) HostSetPosition(target);
   // What the lines below ask about this one: its text is final now.
-  context->run->NoteDoneLine(done);
+  run.NoteDoneLine(done);
   return column;
 }
 

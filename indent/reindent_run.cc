@@ -155,6 +155,14 @@ const LineText* ReindentRun::LineAbove(BufferOffset lineStart) const {
   return &done_;
 }
 
+void ReindentRun::NoteHostColumn(const LineText& text, int32_t hostColumn) {
+  if (hostTabWidth_ != 0 || !text.tabsFirst || text.tabs <= 0 || hostColumn >= INT32_MAX) return;
+  const int64_t spaces = text.firstNonBlank - text.start - text.tabs;
+  const int64_t tabColumns = int64_t{hostColumn} - 1 - spaces;
+  if (tabColumns < text.tabs || tabColumns % text.tabs != 0) return;
+  hostTabWidth_ = static_cast<int32_t>(tabColumns / text.tabs);
+}
+
 BraceFacts* ReindentRun::BraceFactsFor(BufferOffset lineStart, BufferOffset brace) {
   if (lineStart != line_) return nullptr;
   if (!(factSettings_ == indentSettings)) {

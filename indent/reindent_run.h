@@ -45,6 +45,11 @@ struct LineText {
   // A tab among the leading blanks: without one the host's column of the
   // first non-blank is the count of blanks before it, plus one.
   bool tabbed = true;
+  // The leading blanks are tabs, `tabs` of them (maybe none), then spaces
+  // only: the host's column of the first non-blank then follows from the
+  // host's tab width alone.
+  bool tabsFirst = false;
+  int32_t tabs = 0;
 };
 
 // The caller walks the lines in order and keeps to one rule: the text
@@ -134,6 +139,27 @@ class ReindentRun {
   // noted done; null when the run does not know it.
   const LineText* LineAbove(BufferOffset lineStart) const;
 
+  // The host's column (1-based) of the first non-blank of a line read in
+  // this run, told from its leading blanks: spaces only, or tabs then
+  // spaces once the host's tab width is known. false when only the host
+  // can tell.
+  bool HostColumnOf(const LineText& text, int32_t* hostColumn) const {
+    int64_t column = int64_t{text.firstNonBlank} - text.start + 1;
+    if (text.tabbed) {
+      if (!text.tabsFirst || hostTabWidth_ == 0) return false;
+      // Each tab stands at a tab stop: it takes the whole width.
+      column += text.tabs * int64_t{hostTabWidth_ - 1};
+    }
+    // The host's column stops at the largest it can give.
+    if (column >= INT32_MAX) return false;
+    *hostColumn = static_cast<int32_t>(column);
+    return true;
+  }
+  // The host gave hostColumn for the first non-blank of text: a line of
+  // tabs then spaces tells how many columns a tab from a tab stop takes on
+  // the host, which its settings fix for the whole run.
+  void NoteHostColumn(const LineText& text, int32_t hostColumn);
+
  private:
   // The innermost blocks of the lines lately re-indented: a line's block
   // is most often the one of the line above, or one that encloses it.
@@ -161,6 +187,8 @@ class ReindentRun {
   int nextBrace_ = 0;
   // The entry of braces_ asked about last.
   int lastBrace_ = 0;
+  // The columns a tab takes on the host from a tab stop; 0 until learnt.
+  int32_t hostTabWidth_ = 0;
   // The settings the facts in braces_ were found under.
   IndentSettings factSettings_ = indentSettings;
 };

@@ -132,24 +132,20 @@ bool HoldsCode(BufferOffset lineStart, LineText* text) {
   const BufferOffset lineEnd = HostGetPosition();
   text->start = lineStart;
   text->end = lineEnd;
-  text->firstNonBlank = NoOffset;
-  text->tabbed = false;
-  for (BufferOffset at = lineStart; at < lineEnd; ++at) {
-    const int16_t c = CharAt(at);
-    if (text->firstNonBlank == NoOffset) {
-      if (c == '\t') {
-        text->tabbed = true;
-      } else if (c != ' ') {
-        text->firstNonBlank = at;
-        text->first = c;
-      }
-    }
+  // The leading blanks, tabs first; what stands at the line's end, its
+  // line break or the end of the text, is no blank.
+  BufferOffset at = lineStart;
+  int16_t c = CharAt(at);
+  while (c == '\t') c = CharAt(++at);
+  text->tabs = at - lineStart;
+  while (c == ' ') c = CharAt(++at);
+  text->tabsFirst = c != '\t';
+  while (c == ' ' || c == '\t') c = CharAt(++at);
+  text->tabbed = text->tabs > 0 || !text->tabsFirst;
+  text->firstNonBlank = at;
+  text->first = c;
+  for (; at < lineEnd; c = CharAt(++at))
     if (!IsBlank(c)) return true;
-  }
-  if (text->firstNonBlank == NoOffset) {
-    text->firstNonBlank = lineEnd;
-    text->first = CharAt(lineEnd);
-  }
   return false;
 }
 

@@ -64,10 +64,11 @@ struct Reindented {
   std::vector<std::string> errors;
 };
 
+// hostTabSize: the host's own tab width, when it is not TabSize.
 Reindented Reindent(const std::string& text, bool wholeBuffer,
-                    const std::vector<LineRange>& ranges = {}) {
+                    const std::vector<LineRange>& ranges = {}, int32_t hostTabSize = -1) {
   editor::Editor editor(text);
-  editor.tabSize = indentSettings.TabSize;
+  editor.tabSize = hostTabSize >= 0 ? hostTabSize : indentSettings.TabSize;
   if (wholeBuffer)
     ReindentEditorLines(editor, &OrnixReindentLines, ranges);
   else
@@ -91,9 +92,10 @@ std::string FirstDifference(const std::string& expected, const std::string& actu
          lineOf(actual) + "'";
 }
 
-void ExpectSameBothWays(const std::string& text, const std::vector<LineRange>& ranges = {}) {
-  const Reindented perLine = Reindent(text, false, ranges);
-  const Reindented whole = Reindent(text, true, ranges);
+void ExpectSameBothWays(const std::string& text, const std::vector<LineRange>& ranges = {},
+                        int32_t hostTabSize = -1) {
+  const Reindented perLine = Reindent(text, false, ranges, hostTabSize);
+  const Reindented whole = Reindent(text, true, ranges, hostTabSize);
   EXPECT_TRUE(perLine.text == whole.text) << FirstDifference(perLine.text, whole.text);
   EXPECT_EQ(perLine.errors, whole.errors);
 }
@@ -556,6 +558,34 @@ TEST_F(ReindentLinesTest, OtherSettingsComeOutTheSame) {
     indentSettings.*row.field = row.value;
     FillIndentRun();
     ExpectSameBothWays(text);
+  }
+}
+
+// The run tells the host's column of a line's first non-blank from its
+// leading blanks once it has learnt the host's tab width, which need not be
+// TabSize: the host's own setting, or any tab width with TabSize 0 (spaces
+// only). (With host tabs wider than TabSize the lines that line up with a
+// column above grow on every line, both ways alike.)
+TEST_F(ReindentLinesTest, AHostTabWidthOtherThanTabSizeComesOutTheSame) {
+  const std::string text = LongFunction(100) + LeadingBlanks(100) + LineComments(100) +
+                           Reblanked(LongFunction(60), 8) + DeepBlocks(20);
+  struct Row {
+    const char* name;
+    int16_t tabSize;
+    int32_t hostTabSize;
+  };
+  const Row rows[] = {
+      {"host tabs of 4, TabSize 8", 8, 4},
+      {"host tabs of 8, spaces only", 0, 8},
+      {"host tabs of one column", 8, 1},
+      {"host tabs of no width", 8, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    indentSettings = testing::DefaultSettings();
+    indentSettings.TabSize = row.tabSize;
+    FillIndentRun();
+    ExpectSameBothWays(text, {}, row.hostTabSize);
   }
 }
 
