@@ -36,21 +36,36 @@ int32_t IndentationAt(BufferOffset offset) {
   return CurrentIndentation();
 }
 
+constexpr CharSet NameCharacters(
+    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789$_");
+
 bool IsNameCharacter(int16_t c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '$' ||
-         c == '_';
+  return NameCharacters.Holds(c);
 }
+
+// What MayBeLabel read of the name a line begins with: its length and the
+// character after it; -1 when it read none.
+struct NameRead {
+  int32_t length = -1;
+  int16_t after = 0;
+};
 
 // Whether Label can match at offset at, where first stands. A label's name
 // and the blanks after it are followed by its colon: no shorter run of
 // name characters or blanks is followed by one, so unless the character
 // after the longest runs is ":" no label begins here. Most lines begin
 // with a name and have none; they are told by reading the name once,
-// without the matcher.
-bool MayBeLabel(BufferOffset at, int16_t first) {
+// without the matcher. read, when given, gets the name's length and the
+// character after it.
+bool MayBeLabel(BufferOffset at, int16_t first, NameRead* read) {
   if (!IsNameCharacter(first)) return false;
+  const BufferOffset nameStart = at;
   int16_t c = CharAt(++at);
   while (IsNameCharacter(c)) c = CharAt(++at);
+  if (read != nullptr) {
+    read->length = at - nameStart;
+    read->after = c;
+  }
   while (LineBlanks.Holds(c)) c = CharAt(++at);
   return c == ':';
 }
@@ -59,7 +74,7 @@ bool MayBeLabel(BufferOffset at, int16_t first) {
 // cursor stands there, at firstNonBlank, on first), given the computed
 // one.
 int32_t CorrectedColumn(int32_t computed, const IndentContext& context, BufferOffset firstNonBlank,
-                        int16_t first) {
+                        int16_t first, NameRead* read) {
   const BufferOffset innermostOpen = context.parse.innermostOpen;
   if (LookingAtCaseLabel(first)) {
     int32_t column = computed;
@@ -68,7 +83,7 @@ int32_t CorrectedColumn(int32_t computed, const IndentContext& context, BufferOf
           IndentationAt(innermostOpen) + indentSettings.CaseOffset + indentSettings.IndentLevel;
     return ClampToLine(column);
   }
-  if (MayBeLabel(firstNonBlank, first) && Label.BeginsHere(first))
+  if (MayBeLabel(firstNonBlank, first, read) && Label.BeginsHere(first))
     return ClampToLine(computed + indentSettings.LabelOffset);
   if (ElseLine.BeginsHere(first)) {
     SavedPosition saved;
@@ -197,9 +212,13 @@ int32_t IndentLine(IndentContext* context) {
     firstNonBlank = HostGetPosition();
     first = HostGetChar();
   }
+  // What the corrections read of the line's first name, which the run's
+  // test for a function start at the line takes.
+  NameRead read;
   // A preprocessor line goes to the first column.
   if (computed != InCommentIndent && first != '#') {
-    column = CorrectedColumn(computed, *context, firstNonBlank, first);
+    column = CorrectedColumn(computed, *context, firstNonBlank, first,
+                             known != nullptr ? &read : nullptr);
     HostSetPosition(firstNonBlank);
   }
 
@@ -229,7 +248,11 @@ int32_t IndentLine(IndentContext* context) {
 
   // The line's end moves with its first non-blank, where the indentation
   // writer leaves the cursor.
-  LineText done = *known;
+  // What the lines below ask about this one: its text is final once its
+  // blanks are rewritten.
+  LineText& done = run.NoteDoneLine(*known);
+  done.nameLength = read.length;
+  done.afterName = read.after;
   if (hostColumn - 1 != column) {
     RewriteBlanks(*known, column);
     done.firstNonBlank = HostGetPosition();
@@ -242,8 +265,6 @@ int32_t IndentLine(IndentContext* context) {
   }
   const BufferOffset target = done.end - distance;
   if (target > done.firstNonBlank) HostSetPosition(target);
-  // What the lines below ask about this one: its text is final now.
-  run.NoteDoneLine(done);
   return column;
 }
 

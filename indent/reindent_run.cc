@@ -63,7 +63,7 @@ void BackwardToNonCommentFrom(BufferOffset from, BufferOffset lineStart, BufferO
 
 void ReindentRun::BeginLine(BufferOffset lineStart, const LineText* text) {
   line_ = lineStart;
-  text_ = text != nullptr && text->start == lineStart ? *text : LineText{};
+  text_ = text != nullptr && text->start == lineStart ? text : nullptr;
   // A backward walk from the line's start itself reads only the lines
   // above it: the line below walks from there again.
   backwardWalks_.SetBelow(lineStart + 1);
@@ -76,7 +76,7 @@ void ReindentRun::BeginLine(BufferOffset lineStart, const LineText* text) {
 
 void ReindentRun::EndLine(BufferOffset lineStart) {
   line_ = NoOffset;
-  text_ = LineText{};
+  text_ = nullptr;
   backwardWalks_.SetBelow(NoOffset);
   commaWalks_.SetBelow(NoOffset);
   labelWalks_.SetBelow(NoOffset);
@@ -90,6 +90,20 @@ void ReindentRun::EndLine(BufferOffset lineStart) {
   const LineText* done = DoneLine(lineStart);
   if (done != nullptr && done->firstNonBlank > lineStart) return;
   HostSetPosition(lineStart);
+  if (done != nullptr && done->nameLength > 0) {
+    // The pattern's repeat takes the name and stops before what follows
+    // it, unless that is a "{", which it takes too. A colon there ends
+    // every match short; any other character of one byte ends the match.
+    // A 0 (the text's end or a NUL) and the bytes of a wider character go
+    // to the matcher.
+    const int16_t after = done->afterName;
+    if (after == ':') return;
+    if (after > 0 && after < 0x80 && after != '{') {
+      LastMatch.length = done->nameLength + 1;
+      functionStart_ = lineStart;
+      return;
+    }
+  }
   const int16_t atStart = done != nullptr ? done->first : HostGetChar();
   if (FunctionStart.BeginsHere(atStart)) functionStart_ = lineStart;
 }
@@ -136,12 +150,8 @@ void ReindentRun::RememberCodeLineSearch(BufferOffset from, BufferOffset found) 
 }
 
 const LineText* ReindentRun::TextOf(BufferOffset lineStart) const {
-  if (lineStart != line_ || text_.start != lineStart) return nullptr;
-  return &text_;
-}
-
-void ReindentRun::NoteDoneLine(const LineText& text) {
-  done_ = text;
+  if (lineStart != line_) return nullptr;
+  return text_;
 }
 
 const LineText* ReindentRun::DoneLine(BufferOffset lineStart) const {

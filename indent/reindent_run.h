@@ -50,6 +50,11 @@ struct LineText {
   // host's tab width alone.
   bool tabsFirst = false;
   int32_t tabs = 0;
+  // Once the line is re-indented, when the line's text begins with a name
+  // (of the characters "[A-Za-z0-9$_]") and the run read it: its length
+  // and the character after it; -1 when not read.
+  int32_t nameLength = -1;
+  int16_t afterName = 0;
 };
 
 // The caller walks the lines in order and keeps to one rule: the text
@@ -63,7 +68,8 @@ class ReindentRun {
 
   // The line starting at lineStart is about to be re-indented. text, when
   // given, is what the caller read of it just before (text->start is
-  // lineStart), which the line's computation then need not read again.
+  // lineStart), which the line's computation then need not read again; it
+  // stays the caller's, unchanged until EndLine.
   void BeginLine(BufferOffset lineStart, const LineText* text = nullptr);
   // The line starting at lineStart is done with (re-indented or passed
   // over): it may be the function start of the lines below it.
@@ -132,7 +138,11 @@ class ReindentRun {
   // A line is done with and will not change again: the line being
   // re-indented once it is (text read after its blanks were rewritten), or
   // a line the caller passed over. The last one noted is kept.
-  void NoteDoneLine(const LineText& text);
+  // The line noted is returned, to be written on.
+  LineText& NoteDoneLine(const LineText& text) {
+    done_ = text;
+    return done_;
+  }
   // The last line noted done when it starts at lineStart; null otherwise.
   const LineText* DoneLine(BufferOffset lineStart) const;
   // For the line being re-indented: the line just above it, when it was
@@ -178,9 +188,9 @@ class ReindentRun {
   DoSearchMemo doSearches_;
   BufferOffset codeLineFrom_ = NoOffset;
   BufferOffset codeLineFound_ = NoOffset;
-  // What the caller read of the line being re-indented; start is NoOffset
-  // when it gave nothing.
-  LineText text_;
+  // What the caller read of the line being re-indented; null when it gave
+  // nothing.
+  const LineText* text_ = nullptr;
   // The last line done with.
   LineText done_;
   BraceFacts braces_[RememberedBraces];

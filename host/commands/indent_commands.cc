@@ -144,6 +144,7 @@ bool HoldsCode(BufferOffset lineStart, LineText* text) {
   text->tabbed = text->tabs > 0 || !text->tabsFirst;
   text->firstNonBlank = at;
   text->first = c;
+  text->nameLength = -1;
   for (; at < lineEnd; c = CharAt(++at))
     if (!IsBlank(c)) return true;
   return false;
