@@ -1,5 +1,7 @@
 #include "indent/reindent_run.h"
 
+#include <cstring>
+
 #include "buffer/pattern_matcher.h"
 #include "buffer/primitives.h"
 #include "scan/function_start.h"
@@ -108,16 +110,6 @@ void ReindentRun::EndLine(BufferOffset lineStart) {
   if (FunctionStart.BeginsHere(atStart)) functionStart_ = lineStart;
 }
 
-bool ReindentRun::FunctionStartFor(BufferOffset lineStart, BufferOffset* functionStart) const {
-  if (lineStart != line_) return false;
-  *functionStart = functionStart_;
-  return true;
-}
-
-ParseResume* ReindentRun::ResumeFor(BufferOffset lineStart) {
-  return lineStart == line_ ? &resume_ : nullptr;
-}
-
 bool ReindentRun::CommaWalkEnd(BufferOffset brace, BufferOffset from, BufferOffset* end) const {
   return commaWalks_.Find(from, brace, end);
 }
@@ -149,22 +141,6 @@ void ReindentRun::RememberCodeLineSearch(BufferOffset from, BufferOffset found) 
   codeLineFound_ = found;
 }
 
-const LineText* ReindentRun::TextOf(BufferOffset lineStart) const {
-  if (lineStart != line_) return nullptr;
-  return text_;
-}
-
-const LineText* ReindentRun::DoneLine(BufferOffset lineStart) const {
-  if (lineStart == NoOffset || done_.start != lineStart) return nullptr;
-  return &done_;
-}
-
-const LineText* ReindentRun::LineAbove(BufferOffset lineStart) const {
-  // The noted line is the one above when its line break ends just before.
-  if (lineStart != line_ || done_.start == NoOffset || done_.end + 1 != lineStart) return nullptr;
-  return &done_;
-}
-
 void ReindentRun::NoteHostColumn(const LineText& text, int32_t hostColumn) {
   if (hostTabWidth_ != 0 || !text.tabsFirst || text.tabs <= 0 || hostColumn >= INT32_MAX) return;
   const int64_t spaces = text.firstNonBlank - text.start - text.tabs;
@@ -173,13 +149,11 @@ void ReindentRun::NoteHostColumn(const LineText& text, int32_t hostColumn) {
   hostTabWidth_ = static_cast<int32_t>(tabColumns / text.tabs);
 }
 
-BraceFacts* ReindentRun::BraceFactsFor(BufferOffset lineStart, BufferOffset brace) {
-  if (lineStart != line_) return nullptr;
-  if (!(factSettings_ == indentSettings)) {
+BraceFacts* ReindentRun::OtherBraceFacts(BufferOffset brace) {
+  if (std::memcmp(&factSettings_, &indentSettings, sizeof indentSettings) != 0) {
     for (BraceFacts& facts : braces_) facts = BraceFacts{};
     factSettings_ = indentSettings;
   }
-  // Most lines ask about the brace the line above asked about.
   if (braces_[lastBrace_].brace == brace) return &braces_[lastBrace_];
   for (int i = 0; i < RememberedBraces; ++i) {
     if (braces_[i].brace == brace) {

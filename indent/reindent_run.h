@@ -7,6 +7,8 @@
 // its own.
 #pragma once
 
+#include <cstring>
+
 #include "config/settings.h"
 #include "host/host_editor.h"
 #include "indent/statement_context.h"
@@ -79,10 +81,14 @@ class ReindentRun {
   // start of the nearest line above it that FunctionStartPattern matches,
   // or 0 when there is none, as the backward search would find it. false
   // for any other line.
-  bool FunctionStartFor(BufferOffset lineStart, BufferOffset* functionStart) const;
+  bool FunctionStartFor(BufferOffset lineStart, BufferOffset* functionStart) const {
+    if (lineStart != line_) return false;
+    *functionStart = functionStart_;
+    return true;
+  }
   // The resumable parse for the line being re-indented; nullptr for any
   // other line.
-  ParseResume* ResumeFor(BufferOffset lineStart);
+  ParseResume* ResumeFor(BufferOffset lineStart) { return lineStart == line_ ? &resume_ : nullptr; }
 
   // The backward walk over the comma-ended lines inside the brace at
   // offset brace (an initializer's elements, one line each) goes from each
@@ -128,12 +134,22 @@ class ReindentRun {
   // (lineStart as given to BeginLine); null for any other line. The
   // brace's own line gives its column through the settings, so every fact
   // is dropped when they change.
-  BraceFacts* BraceFactsFor(BufferOffset lineStart, BufferOffset brace);
+  BraceFacts* BraceFactsFor(BufferOffset lineStart, BufferOffset brace) {
+    if (lineStart != line_) return nullptr;
+    // Most lines ask about the brace the line above asked about, under
+    // the same settings.
+    if (braces_[lastBrace_].brace == brace &&
+        std::memcmp(&factSettings_, &indentSettings, sizeof indentSettings) == 0)
+      return &braces_[lastBrace_];
+    return OtherBraceFacts(brace);
+  }
 
   // What the caller read of the line being re-indented (lineStart as given
   // to BeginLine), as given to BeginLine; null when it gave none, and for
   // any other line. It holds until the line's blanks are rewritten.
-  const LineText* TextOf(BufferOffset lineStart) const;
+  const LineText* TextOf(BufferOffset lineStart) const {
+    return lineStart == line_ ? text_ : nullptr;
+  }
 
   // A line is done with and will not change again: the line being
   // re-indented once it is (text read after its blanks were rewritten), or
@@ -144,10 +160,17 @@ class ReindentRun {
     return done_;
   }
   // The last line noted done when it starts at lineStart; null otherwise.
-  const LineText* DoneLine(BufferOffset lineStart) const;
+  const LineText* DoneLine(BufferOffset lineStart) const {
+    if (lineStart == NoOffset || done_.start != lineStart) return nullptr;
+    return &done_;
+  }
   // For the line being re-indented: the line just above it, when it was
   // noted done; null when the run does not know it.
-  const LineText* LineAbove(BufferOffset lineStart) const;
+  const LineText* LineAbove(BufferOffset lineStart) const {
+    // The noted line is the one above when its line break ends just before.
+    if (lineStart != line_ || done_.start == NoOffset || done_.end + 1 != lineStart) return nullptr;
+    return &done_;
+  }
 
   // The host's column (1-based) of the first non-blank of a line read in
   // this run, told from its leading blanks: spaces only, or tabs then
@@ -171,6 +194,10 @@ class ReindentRun {
   void NoteHostColumn(const LineText& text, int32_t hostColumn);
 
  private:
+  // BraceFactsFor past its look at the brace asked about last; drops every
+  // fact when the settings changed.
+  BraceFacts* OtherBraceFacts(BufferOffset brace);
+
   // The innermost blocks of the lines lately re-indented: a line's block
   // is most often the one of the line above, or one that encloses it.
   static constexpr int RememberedBraces = 16;
