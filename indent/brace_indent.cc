@@ -20,7 +20,7 @@
 namespace ornix {
 namespace {
 
-constexpr const char* StatementEnders = ",;{}";
+constexpr CharSet StatementEnders(",;{}");
 // What may stand between a brace and the block's first statement.
 const PatternMatcher BlockPrelude("#|/\\*|case[ \t\n'(].*:|[a-zA-Z0-9_$]*:[^:]");
 const PatternMatcher LeadingBrace("[{}]");

@@ -57,10 +57,13 @@ BufferOffset FindStartOfFunction() {
   return HostGetPosition();
 }
 
+// What CodeLineStart does not take in the first column.
+constexpr CharSet NoCodeFirst(" \f\t\n#");
+
 // Whether the line starting at lineStart begins with code, as CodeLineStart
 // has it.
 bool BeginsWithCode(BufferOffset lineStart) {
-  return !InSet(CharAt(lineStart), " \f\t\n#");
+  return !InSet(CharAt(lineStart), NoCodeFirst);
 }
 
 // SearchRegex(Backward, CodeLineStart): the same cursor and LastMatch. In a

@@ -33,7 +33,7 @@ enum class Outcome { Undecided, Found, Failed };
 // A reach past every character: a search that may have read that far.
 constexpr BufferOffset Unbounded = INT32_MAX;
 // What a forward ScanCexp steps over alone when no code follows it.
-constexpr const char* LeadingPunctuation = ":;?,";
+constexpr CharSet LeadingPunctuation(":;?,");
 
 }  // namespace
 
