@@ -17,13 +17,13 @@ constexpr CharSet WalkBlanks(" \t\n\f");
 
 void BackwardToNonCommentFrom(BufferOffset from, BufferOffset lineStart, BufferOffset limit,
                               ReindentRun* run) {
-  HostSetPosition(from);
   const LineText* above = run != nullptr ? run->LineAbove(lineStart) : nullptr;
   WalkMemo* walks = BackwardWalksOf(run);
   // A line above with code on it stops the walk's skip over blanks: from
   // `from` back over this line's blanks and the line break, then that
   // line's trailing blanks.
   if (above == nullptr || above->firstNonBlank >= above->end || WalkBlanks.Holds(above->first)) {
+    HostSetPosition(from);
     BackwardToNonComment(limit, walks);
     return;
   }
@@ -43,6 +43,7 @@ void BackwardToNonCommentFrom(BufferOffset from, BufferOffset lineStart, BufferO
   if (closesComment ||
       (codeEnd > limit &&
        (above->first == '#' || (above->first == '/' && CharAt(firstNonBlank + 1) == '/')))) {
+    HostSetPosition(from);
     BackwardToNonComment(limit, walks);
     return;
   }
