@@ -19,9 +19,12 @@ void BackwardToNonCommentFrom(BufferOffset from, BufferOffset lineStart, BufferO
                               ReindentRun* run) {
   const LineText* above = run != nullptr ? run->LineAbove(lineStart) : nullptr;
   WalkMemo* walks = BackwardWalksOf(run);
+  // A line of spaces and tabs only above: the walk's skip goes over it to
+  // the line above that.
+  if (above != nullptr && above->firstNonBlank == above->end) above = run->LineTwoAbove(lineStart);
   // A line above with code on it stops the walk's skip over blanks: from
-  // `from` back over this line's blanks and the line break, then that
-  // line's trailing blanks.
+  // `from` back over this line's blanks and the line break (and the blank
+  // line's), then that line's trailing blanks.
   if (above == nullptr || above->firstNonBlank >= above->end || WalkBlanks.Holds(above->first)) {
     HostSetPosition(from);
     BackwardToNonComment(limit, walks);

@@ -156,6 +156,7 @@ class ReindentRun {
   // a line the caller passed over. The last one noted is kept.
   // The line noted is returned, to be written on.
   LineText& NoteDoneLine(const LineText& text) {
+    doneBefore_ = done_;
     done_ = text;
     return done_;
   }
@@ -170,6 +171,14 @@ class ReindentRun {
     // The noted line is the one above when its line break ends just before.
     if (lineStart != line_ || done_.start == NoOffset || done_.end + 1 != lineStart) return nullptr;
     return &done_;
+  }
+  // The line noted done before the line above, when it is the line just
+  // above that one; null when the run does not know it (or the one above).
+  const LineText* LineTwoAbove(BufferOffset lineStart) const {
+    if (LineAbove(lineStart) == nullptr || doneBefore_.start == NoOffset ||
+        doneBefore_.end + 1 != done_.start)
+      return nullptr;
+    return &doneBefore_;
   }
 
   // The host's column (1-based) of the first non-blank of a line read in
@@ -218,8 +227,9 @@ class ReindentRun {
   // What the caller read of the line being re-indented; null when it gave
   // nothing.
   const LineText* text_ = nullptr;
-  // The last line done with.
+  // The last line done with, and the one before it.
   LineText done_;
+  LineText doneBefore_;
   BraceFacts braces_[RememberedBraces];
   int nextBrace_ = 0;
   // The entry of braces_ asked about last.
