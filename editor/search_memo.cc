@@ -140,15 +140,7 @@ std::optional<SearchMatch> SearchMemo::Remembered(GapBuffer& text, int slot, siz
 }
 
 int SearchMemo::FindPattern(const char* pattern, bool regular) {
-  // The address alone is no key: a caller may build patterns in one
-  // buffer (the same address, another text).
   int slot = NoPattern;
-  for (size_t i = 0; i < MaxPatterns && slot == NoPattern; ++i) {
-    const Pattern& known = patterns_[i];
-    if (known.used && known.address == pattern && known.regular == regular &&
-        SameText(known.text, pattern))
-      slot = static_cast<int>(i);
-  }
   for (size_t i = 0; i < MaxPatterns && slot == NoPattern; ++i) {
     const Pattern& known = patterns_[i];
     if (known.used && known.regular == regular && SameText(known.text, pattern))
@@ -170,9 +162,8 @@ int SearchMemo::FindPattern(const char* pattern, bool regular) {
     oldest->reach = form->reach;
     oldest->near = std::move(form->oneByte);
   }
-  patterns_[slot].address = pattern;
   patterns_[slot].lastUse = ++uses_;
-  if (recentPatterns_[0] != slot) recentPatterns_ = {slot, recentPatterns_[0]};
+  sightings_[SightingOf(pattern, regular)] = {pattern, slot};
   return slot;
 }
 

@@ -74,6 +74,9 @@ class SearchMemo {
   static constexpr size_t MaxEntries = 40;
   static constexpr size_t MaxEntriesPerPattern = 3;
   static constexpr size_t MaxEdits = 6;
+  // The addresses patterns are looked up by: 1 << SightingBits of them.
+  static constexpr int SightingBits = 4;
+  static constexpr size_t Sightings = size_t{1} << SightingBits;
   // Matches found fewer bytes than this from the start are not remembered.
   static constexpr size_t ShortScan = 256;
   // The bytes of the longest branch a scan across the gap copies.
@@ -87,8 +90,7 @@ class SearchMemo {
     std::string text;
     bool regular = true;
     PatternReach reach;
-    const char* address = nullptr;  // where the text was passed last
-    CompiledRef compiled;           // for an expression
+    CompiledRef compiled;  // for an expression
     // For an expression of one-byte items: its matcher, for the look at
     // the next few bytes that answers most searches.
     std::shared_ptr<const OneBytePattern> near;
@@ -122,20 +124,21 @@ class SearchMemo {
   };
 
   // The slot of pattern, made when new; NoPattern when it is malformed.
-  // Most searches repeat one of the two patterns asked for last (a scan
-  // for items that reads past each comment or literal it finds).
+  // The library passes most patterns from one place each (a constant, or
+  // one buffer it builds them in): the slot last found for the address is
+  // the one, once its text is seen to be the same.
   int PatternOf(const char* pattern, bool regular) {
-    for (int slot : recentPatterns_) {
-      if (slot == NoPattern) break;
-      Pattern& recent = patterns_[slot];
-      if (recent.address == pattern && recent.regular == regular &&
-          SameText(recent.text, pattern)) {
-        recent.lastUse = ++uses_;
-        return slot;
+    const Sighting& seen = sightings_[SightingOf(pattern, regular)];
+    if (seen.address == pattern) {
+      Pattern& known = patterns_[seen.slot];
+      if (known.regular == regular && SameText(known.text, pattern)) {
+        known.lastUse = ++uses_;
+        return seen.slot;
       }
     }
     return FindPattern(pattern, regular);
   }
+  // PatternOf by the text, noting the address for the next time.
   int FindPattern(const char* pattern, bool regular);
   // Whether the NUL-terminated text is known, read once: its length is not
   // needed to tell.
@@ -211,8 +214,18 @@ class SearchMemo {
   static void Shift(Entry& entry, size_t at, size_t by);
 
   std::array<Pattern, MaxPatterns> patterns_{};
-  // The slots asked for last, and before it.
-  std::array<int, 2> recentPatterns_{NoPattern, NoPattern};
+  // The slot a pattern passed at an address was found in, by a hash of the
+  // address: a hint only, as the text there may have changed since, and the
+  // slot may hold another pattern by now.
+  struct Sighting {
+    const char* address = nullptr;
+    int slot = 0;
+  };
+  std::array<Sighting, Sightings> sightings_{};
+  static size_t SightingOf(const char* pattern, bool regular) {
+    const uint64_t key = reinterpret_cast<uintptr_t>(pattern) ^ (regular ? 1 : 0);
+    return static_cast<size_t>((key * 0x9E3779B97F4A7C15u) >> (64 - SightingBits));
+  }
   std::array<Entry, MaxEntries> entries_{};
   // A bit for each entry that may hold an answer, so that an edit visits
   // only those: an entry's bit is set before it holds one, and cleared by

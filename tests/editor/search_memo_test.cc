@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -94,6 +95,41 @@ TEST(SearchMemo, LiteralSearchesSeeEditsToo) {
   editor.SetCursor(2);
   editor.Delete(1);
   EXPECT_EQ(SearchFrom(editor, 1, "*/", ForwardLiteral), 10);
+}
+
+// The library may build patterns in one buffer: a pattern passed at an
+// address seen before is the text there now, whatever stood there then.
+TEST(SearchMemo, ReadsThePatternAReusedBufferHoldsNow) {
+  struct Row {
+    const char* name;
+    const char* pattern;
+    int32_t flags;
+    int expected;  // the match's start from offset 1, -1 for none
+    int32_t length;
+  };
+  const Row rows[] = {
+      {"a one-byte item", "b", ForwardRegex, 2, 1},
+      {"another text in the same bytes", "d", ForwardRegex, 6, 1},
+      {"a longer text", "ab", ForwardRegex, 4, 2},
+      {"a shorter one", "a", ForwardRegex, 4, 1},
+      {"an expression", "a*", ForwardRegex, 1, 0},
+      {"the same text, literal", "a*", ForwardLiteral, -1, 0},
+      {"the same text, regular again", "a*", ForwardRegex, 1, 0},
+      {"back to the first", "b", ForwardRegex, 2, 1},
+  };
+  Editor editor("a*b\nabd\n");
+  char pattern[8];
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::strcpy(pattern, row.pattern);
+    editor.SetCursor(1);
+    int32_t record[4] = {-1};
+    const int16_t found = editor.Search(pattern, row.flags, record);
+    EXPECT_EQ(found ? editor.Cursor() : -1, row.expected);
+    if (found) {
+      EXPECT_EQ(record[0], row.length);
+    }
+  }
 }
 
 // An edit at the start of the line below a remembered match reads nothing the
