@@ -10,7 +10,7 @@
 #include <vector>
 
 #if defined(__x86_64__)
-#include <tmmintrin.h>
+#include <immintrin.h>
 #endif
 
 #define PCRE2_CODE_UNIT_WIDTH 8
@@ -37,10 +37,18 @@ constexpr size_t JitStackMax = 4 * 1024 * 1024;
 using ByteSet = std::bitset<256>;
 
 // Whether the processor has SSSE3's byte shuffle, which the nibble tables
-// of a pattern of one-byte items need.
+// of a pattern of one-byte items need; and AVX2's, which shuffles two
+// blocks at once.
 bool HasByteShuffle() {
 #if defined(__x86_64__)
   return __builtin_cpu_supports("ssse3");
+#else
+  return false;
+#endif
+}
+bool HasWideByteShuffle() {
+#if defined(__x86_64__)
+  return __builtin_cpu_supports("avx2");
 #else
   return false;
 #endif
@@ -483,6 +491,7 @@ void OneBytePattern::Finish() {
     lowNibbles_[byte & 15] |= static_cast<uint8_t>(1u << bit);
   }
   byNibbles_ = nibbles_ && HasByteShuffle();
+  scan_ = !byNibbles_ ? Scan::Bytes : HasWideByteShuffle() ? Scan::WideNibbles : Scan::Nibbles;
 }
 
 std::optional<size_t> OneBytePattern::MatchAt(std::string_view text, size_t at,
@@ -542,7 +551,41 @@ __attribute__((target("ssse3"))) size_t OneBytePattern::NextStartByNibbles(const
   }
   return end;
 }
+
+__attribute__((target("avx2"))) size_t OneBytePattern::NextStartByWideNibbles(
+    const char* text, size_t at, size_t end, size_t readable) const {
+  // As NextStartByNibbles, each half of the tables serving one block; a
+  // test of the two lookups tells most blocks that hold no start.
+  const __m256i lowTable = _mm256_broadcastsi128_si256(
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(lowNibbles_.data())));
+  const __m256i highTable = _mm256_broadcastsi128_si256(
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(highNibbles_.data())));
+  const __m256i nibble = _mm256_set1_epi8(0x0F);
+  // The blocks that lie wholly in the readable bytes, then the rest.
+  const size_t wholeEnd =
+      std::min(end, readable >= WideBlockSize ? readable - WideBlockSize + 1 : 0);
+  for (; at < wholeEnd; at += WideBlockSize) {
+    const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + at));
+    const __m256i low = _mm256_shuffle_epi8(lowTable, _mm256_and_si256(block, nibble));
+    const __m256i high =
+        _mm256_shuffle_epi8(highTable, _mm256_and_si256(_mm256_srli_epi16(block, 4), nibble));
+    if (_mm256_testz_si256(low, high)) continue;
+    const __m256i none = _mm256_cmpeq_epi8(_mm256_and_si256(low, high), _mm256_setzero_si256());
+    const auto mask = ~static_cast<uint32_t>(_mm256_movemask_epi8(none));
+    return std::min(at + static_cast<size_t>(__builtin_ctz(mask)), end);
+  }
+  return at < end ? NextStartByNibbles(text, at, end, readable) : end;
+}
 #endif
+
+size_t OneBytePattern::NextStartNarrow(const char* text, size_t at, size_t end,
+                                       size_t readable) const {
+#if defined(__x86_64__)
+  if (byNibbles_) return NextStartByNibbles(text, at, end, readable);
+#endif
+  (void)readable;
+  return NextStartByBytes(text, at, end);
+}
 
 size_t OneBytePattern::NextStartByBytes(const char* text, size_t at, size_t end) const {
   while (at < end && start_[static_cast<unsigned char>(text[at])] == Start::None) ++at;

@@ -91,8 +91,11 @@ class OneBytePattern {
   enum class Start : uint8_t { None, OneByte, Branches };
 
   // A scan looks at this many bytes at once for those a match can begin
-  // with (where the processor can shuffle bytes).
+  // with (where the processor can shuffle bytes), or at twice as many.
   static constexpr size_t BlockSize = 16;
+  static constexpr size_t WideBlockSize = 2 * BlockSize;
+  // How a forward scan finds the bytes a match can begin with.
+  enum class Scan : uint8_t { Bytes, Nibbles, WideNibbles };
 
   // Fills the start table and the longest length from the branches.
   void Finish();
@@ -102,12 +105,17 @@ class OneBytePattern {
   // that soon finds its byte costs little more than that.
   size_t NextStart(const char* text, size_t at, size_t end, size_t readable) const {
 #if defined(__x86_64__)
-    if (byNibbles_) return NextStartByNibbles(text, at, end, readable);
+    if (scan_ == Scan::WideNibbles) return NextStartByWideNibbles(text, at, end, readable);
 #endif
-    return NextStartByBytes(text, at, end);
+    return NextStartNarrow(text, at, end, readable);
   }
+  // NextStart by nibbles or by bytes.
+  size_t NextStartNarrow(const char* text, size_t at, size_t end, size_t readable) const;
   size_t NextStartByBytes(const char* text, size_t at, size_t end) const;
   size_t NextStartByNibbles(const char* text, size_t at, size_t end, size_t readable) const;
+  // NextStartByNibbles over two blocks at once, where the processor can
+  // shuffle them so; the last few bytes by NextStartByNibbles.
+  size_t NextStartByWideNibbles(const char* text, size_t at, size_t end, size_t readable) const;
   // FindBackward over the starts below end, a byte at a time, and a block
   // at a time by the nibble tables.
   std::optional<SearchMatch> FindBackwardByBytes(std::string_view text, size_t end) const;
@@ -151,6 +159,7 @@ class OneBytePattern {
   bool nibbles_ = false;
   // nibbles_, and the processor can shuffle bytes.
   bool byNibbles_ = false;
+  Scan scan_ = Scan::Bytes;
   std::array<uint8_t, 16> lowNibbles_{};
   std::array<uint8_t, 16> highNibbles_{};
 };
