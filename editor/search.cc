@@ -239,6 +239,18 @@ class PatternCache {
     return compiled;
   }
 
+  // The matcher of a literal text; null for the empty text.
+  std::shared_ptr<const OneBytePattern> Literal(std::string_view text) {
+    auto found = literals_.find(std::string(text));
+    if (found != literals_.end()) return found->second;
+    if (literals_.size() >= MaxCachedPatterns) literals_.clear();
+    std::shared_ptr<const OneBytePattern> literal;
+    if (std::optional<OneBytePattern> made = OneBytePattern::OfText(text))
+      literal = std::make_shared<const OneBytePattern>(std::move(*made));
+    literals_.emplace(std::string(text), literal);
+    return literal;
+  }
+
   // Compiled forms handed out stay valid while this stays the same.
   uint64_t Generation() const { return generation_; }
 
@@ -310,6 +322,8 @@ class PatternCache {
   };
 
   std::unordered_map<std::string, std::unique_ptr<CompiledPattern>> patterns_;
+  // The memo of each editor asks for the same few literal texts again.
+  std::unordered_map<std::string, std::shared_ptr<const OneBytePattern>> literals_;
   std::array<Recent, RecentPatterns> recent_{};
   size_t nextRecent_ = 0;
   // Unique among all threads' caches, so that a compiled form handed out by
@@ -728,8 +742,7 @@ std::optional<PatternForm> FormOf(std::string_view pattern, bool regular) {
   PatternForm form;
   if (!regular) {
     form.reach.lineBreaks = static_cast<int>(std::count(pattern.begin(), pattern.end(), LineBreak));
-    if (std::optional<OneBytePattern> literal = OneBytePattern::OfText(pattern))
-      form.oneByte = std::make_shared<const OneBytePattern>(std::move(*literal));
+    form.oneByte = Cache().Literal(pattern);
     return form;
   }
   const CompiledPattern* compiled = Cache().Find(pattern);
