@@ -140,10 +140,12 @@ std::optional<SearchMatch> SearchMemo::Remembered(GapBuffer& text, int slot, siz
 }
 
 int SearchMemo::FindPattern(const char* pattern, bool regular) {
+  std::array<Sighting, 2>& sightings = sightings_[SightingOf(pattern, regular)];
   int slot = NoPattern;
+  if (sightings[1].address == pattern && Holds(sightings[1].slot, pattern, regular))
+    slot = sightings[1].slot;
   for (size_t i = 0; i < MaxPatterns && slot == NoPattern; ++i) {
-    const Pattern& known = patterns_[i];
-    if (known.used && known.regular == regular && SameText(known.text, pattern))
+    if (patterns_[i].used && Holds(static_cast<int>(i), pattern, regular))
       slot = static_cast<int>(i);
   }
   if (slot == NoPattern) {
@@ -163,7 +165,7 @@ int SearchMemo::FindPattern(const char* pattern, bool regular) {
     oldest->near = std::move(form->oneByte);
   }
   patterns_[slot].lastUse = ++uses_;
-  sightings_[SightingOf(pattern, regular)] = {pattern, slot};
+  sightings = {Sighting{pattern, slot}, sightings[0]};
   return slot;
 }
 

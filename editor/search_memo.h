@@ -128,17 +128,19 @@ class SearchMemo {
   // one buffer it builds them in): the slot last found for the address is
   // the one, once its text is seen to be the same.
   int PatternOf(const char* pattern, bool regular) {
-    const Sighting& seen = sightings_[SightingOf(pattern, regular)];
-    if (seen.address == pattern) {
-      Pattern& known = patterns_[seen.slot];
-      if (known.regular == regular && SameText(known.text, pattern)) {
-        known.lastUse = ++uses_;
-        return seen.slot;
-      }
+    const Sighting& seen = sightings_[SightingOf(pattern, regular)][0];
+    if (seen.address == pattern && Holds(seen.slot, pattern, regular)) {
+      patterns_[seen.slot].lastUse = ++uses_;
+      return seen.slot;
     }
     return FindPattern(pattern, regular);
   }
-  // PatternOf by the text, noting the address for the next time.
+  bool Holds(int slot, const char* pattern, bool regular) const {
+    const Pattern& known = patterns_[slot];
+    return known.regular == regular && SameText(known.text, pattern);
+  }
+  // PatternOf by the sighting before the latest, else by the text, noting
+  // the address for the next time.
   int FindPattern(const char* pattern, bool regular);
   // Whether the NUL-terminated text is known, read once: its length is not
   // needed to tell.
@@ -216,12 +218,14 @@ class SearchMemo {
   std::array<Pattern, MaxPatterns> patterns_{};
   // The slot a pattern passed at an address was found in, by a hash of the
   // address: a hint only, as the text there may have changed since, and the
-  // slot may hold another pattern by now.
+  // slot may hold another pattern by now. Each hash keeps the last two
+  // sightings, the latest first: a buffer the library builds patterns in
+  // holds one of two texts by turns.
   struct Sighting {
     const char* address = nullptr;
     int slot = 0;
   };
-  std::array<Sighting, Sightings> sightings_{};
+  std::array<std::array<Sighting, 2>, Sightings> sightings_{};
   static size_t SightingOf(const char* pattern, bool regular) {
     const uint64_t key = reinterpret_cast<uintptr_t>(pattern) ^ (regular ? 1 : 0);
     return static_cast<size_t>((key * 0x9E3779B97F4A7C15u) >> (64 - SightingBits));
