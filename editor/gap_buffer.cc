@@ -95,11 +95,49 @@ GapBuffer::GapBuffer(std::string_view text) : data_(text.size() + MinGapLength) 
   std::copy(text.begin(), text.end(), data_.data());
   gapStart_ = text.size();
   gapEnd_ = data_.size();
+  KeepReadingPointer();
 }
 
 GapBuffer::GapBuffer(OwnedText text) : data_(std::move(text.bytes)) {
   gapStart_ = std::min(text.length, data_.size());
   gapEnd_ = data_.size();
+  KeepReadingPointer();
+}
+
+GapBuffer::GapBuffer(const GapBuffer& other)
+    : data_(other.data_), gapStart_(other.gapStart_), gapEnd_(other.gapEnd_) {
+  KeepReadingPointer();
+}
+
+GapBuffer& GapBuffer::operator=(const GapBuffer& other) {
+  if (this != &other) {
+    data_ = other.data_;
+    gapStart_ = other.gapStart_;
+    gapEnd_ = other.gapEnd_;
+    KeepReadingPointer();
+  }
+  return *this;
+}
+
+GapBuffer::GapBuffer(GapBuffer&& other) noexcept
+    : data_(std::move(other.data_)), gapStart_(other.gapStart_), gapEnd_(other.gapEnd_) {
+  KeepReadingPointer();
+  other.gapStart_ = 0;
+  other.gapEnd_ = 0;
+  other.KeepReadingPointer();
+}
+
+GapBuffer& GapBuffer::operator=(GapBuffer&& other) noexcept {
+  if (this != &other) {
+    data_ = std::move(other.data_);
+    gapStart_ = other.gapStart_;
+    gapEnd_ = other.gapEnd_;
+    KeepReadingPointer();
+    other.gapStart_ = 0;
+    other.gapEnd_ = 0;
+    other.KeepReadingPointer();
+  }
+  return *this;
 }
 
 void GapBuffer::MoveGap(size_t offset) {
@@ -127,6 +165,7 @@ void GapBuffer::Reserve(size_t extra) {
   // The text after the gap goes to the new end.
   std::memmove(data_.data() + gapStart_ + gap, data_.data() + gapEnd_, tail);
   gapEnd_ = gapStart_ + gap;
+  KeepReadingPointer();
 }
 
 void GapBuffer::InsertMoving(size_t offset, std::string_view text) {
@@ -136,6 +175,7 @@ void GapBuffer::InsertMoving(size_t offset, std::string_view text) {
   Reserve(text.size());
   std::copy(text.begin(), text.end(), data_.data() + gapStart_);
   gapStart_ += text.size();
+  KeepReadingPointer();
 }
 
 bool GapBuffer::Equals(std::string_view other) const {

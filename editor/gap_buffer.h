@@ -59,16 +59,26 @@ class GapBuffer {
   explicit GapBuffer(std::string_view text);
   // Takes over text's storage.
   explicit GapBuffer(OwnedText text);
+  // The reading pointer points into the buffer's own storage, so a copy
+  // sets its own.
+  GapBuffer(const GapBuffer& other);
+  GapBuffer& operator=(const GapBuffer& other);
+  GapBuffer(GapBuffer&& other) noexcept;
+  GapBuffer& operator=(GapBuffer&& other) noexcept;
+  ~GapBuffer() = default;
 
-  size_t Size() const { return data_.size() - GapLength(); }
+  size_t Size() const { return size_; }
   // The byte at offset; offset must be below Size().
-  char At(size_t offset) const { return data_[offset < gapStart_ ? offset : offset + GapLength()]; }
-  // The byte at offset as unsigned, 0 at or past Size(): a byte before the
-  // gap needs only the one test.
+  char At(size_t offset) const {
+    return offset < gapStart_ ? data_.data()[offset] : afterGap_[offset];
+  }
+  // The byte at offset as unsigned, 0 at or past Size(): a byte on either
+  // side of the gap is one test and one read.
   unsigned char ByteOrZero(size_t offset) const {
-    if (offset < gapStart_) return static_cast<unsigned char>(data_[offset]);
-    offset += GapLength();
-    return offset < data_.size() ? static_cast<unsigned char>(data_[offset]) : 0;
+    if (offset < gapStart_) return static_cast<unsigned char>(data_.data()[offset]);
+    if (offset < size_) [[likely]]
+      return static_cast<unsigned char>(afterGap_[offset]);
+    return 0;
   }
 
   // Inserts text before the byte at offset (offset <= Size()).
@@ -78,6 +88,7 @@ class GapBuffer {
     if (offset != gapStart_ || text.size() > GapLength()) return InsertMoving(offset, text);
     std::copy(text.begin(), text.end(), data_.data() + gapStart_);
     gapStart_ += text.size();
+    KeepReadingPointer();
   }
   // Erases up to count bytes from offset (offset <= Size()); returns how many
   // were erased.
@@ -87,6 +98,7 @@ class GapBuffer {
     if (count == 0) return 0;
     if (offset != gapStart_) MoveGap(offset);
     gapEnd_ += count;
+    KeepReadingPointer();
     return count;
   }
 
@@ -128,6 +140,12 @@ class GapBuffer {
 
  private:
   size_t GapLength() const { return gapEnd_ - gapStart_; }
+  // Sets afterGap_ and size_ from the storage and the gap, after every
+  // change to either.
+  void KeepReadingPointer() {
+    afterGap_ = data_.data() + GapLength();
+    size_ = data_.size() - GapLength();
+  }
   void MoveGap(size_t offset);
   // Insert where the gap must move or grow first.
   void InsertMoving(size_t offset, std::string_view text);
@@ -137,6 +155,11 @@ class GapBuffer {
   ByteBlock data_;
   size_t gapStart_ = 0;
   size_t gapEnd_ = 0;
+  // The bytes after the gap by their offsets in the text: afterGap_[offset]
+  // is the byte at offset for gapStart_ <= offset < size_.
+  const char* afterGap_ = nullptr;
+  // The text's length, kept at hand for reads.
+  size_t size_ = 0;
 };
 
 }  // namespace ornix::editor

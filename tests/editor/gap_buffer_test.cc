@@ -157,6 +157,56 @@ TEST(GapBuffer, TakesOverTheStorageItIsGiven) {
   }
 }
 
+// A copy and a moved-to buffer read their own storage on both sides of the
+// gap, whatever happens to the buffer they came from; the moved-from one is
+// empty.
+TEST(GapBuffer, CopiesAndMovesReadTheirOwnBytes) {
+  GapBuffer original("abcdef");
+  original.Insert(2, "XY");  // the gap after "abXY"
+  const std::string model = "abXYcdef";
+  auto readsModel = [&](const GapBuffer& buffer) {
+    for (size_t at = 0; at <= model.size(); ++at) {
+      SCOPED_TRACE(at);
+      const int expected = at < model.size() ? static_cast<unsigned char>(model[at]) : 0;
+      ASSERT_EQ(buffer.ByteOrZero(at), expected);
+      if (at < model.size()) {
+        ASSERT_EQ(buffer.At(at), model[at]);
+      }
+    }
+  };
+  GapBuffer copied(original);
+  GapBuffer assigned;
+  assigned = original;
+  // The original's storage grows and moves away, then goes.
+  original.Insert(0, std::string(100000, 'z'));
+  original = GapBuffer("q");
+  {
+    SCOPED_TRACE("copied");
+    readsModel(copied);
+  }
+  {
+    SCOPED_TRACE("assigned");
+    readsModel(assigned);
+  }
+  GapBuffer moved(std::move(copied));
+  EXPECT_EQ(copied.Size(), 0u);
+  EXPECT_EQ(copied.ByteOrZero(0), 0);
+  GapBuffer moveAssigned;
+  moveAssigned = std::move(assigned);
+  EXPECT_EQ(assigned.Size(), 0u);
+  EXPECT_EQ(assigned.ByteOrZero(0), 0);
+  {
+    SCOPED_TRACE("moved");
+    readsModel(moved);
+  }
+  {
+    SCOPED_TRACE("move-assigned");
+    readsModel(moveAssigned);
+  }
+  moved.Insert(moved.Size(), "!");
+  EXPECT_EQ(moved.Text(), model + "!");
+}
+
 // A re-indent of a big text inserts a little at the start of every line,
 // first to last: the gap grows many times over, by a share of the text, and
 // the text stays whole.
