@@ -120,8 +120,8 @@ class Editor : public StepMeter {
   int16_t LineDown(int32_t count);
   int16_t LineUp(int32_t count);
   // count characters; a negative count goes the other way.
-  int16_t CharRight(int32_t count) { return MoveChars(count); }
-  int16_t CharLeft(int32_t count) { return MoveChars(-static_cast<int64_t>(count)); }
+  int16_t CharRight(int32_t count) { return MoveChars(static_cast<uint32_t>(count)); }
+  int16_t CharLeft(int32_t count) { return MoveChars(0u - static_cast<uint32_t>(count)); }
   void SavePosition() {
     // A growing stack out of line, so that the common push needs no
     // registers saved.
@@ -303,10 +303,14 @@ class Editor : public StepMeter {
   void KeepBoundsOnErase(BufferOffset at, BufferOffset length);
   int16_t MoveLines(int64_t count);
   void SaveGrowing();
-  int16_t MoveChars(int64_t count) {
-    int64_t target = cursor_ + count;
-    // Both ends in one test: a negative target compares as a large one.
-    if (static_cast<uint64_t>(target) > static_cast<uint64_t>(Size())) return 0;
+  // Moves by step, a count of characters modulo 2^32. The cursor and the
+  // size lie in 0..INT32_MAX, so a target past either end, the true sum
+  // below 0 or above INT32_MAX, wraps to or stays above 2^31 - 1 and past
+  // Size(): both ends in one test.
+  int16_t MoveChars(uint32_t step) {
+    const uint32_t target = static_cast<uint32_t>(cursor_) + step;
+    if (target > static_cast<uint32_t>(size_)) [[unlikely]]
+      return 0;
     cursor_ = static_cast<BufferOffset>(target);
     return 1;
   }

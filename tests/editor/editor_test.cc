@@ -267,6 +267,9 @@ TEST(EditorCharMoves, StopAtTheEdges) {
       {"left negative past the end", "a@b", false, -2, 0, "a@b"},
       {"left by the lowest count", "a@b", false, INT32_MIN, 0, "a@b"},
       {"right by the highest count", "a@b", true, INT32_MAX, 0, "a@b"},
+      {"right by the lowest count", "a@b", true, INT32_MIN, 0, "a@b"},
+      {"left by the highest count", "a@b", false, INT32_MAX, 0, "a@b"},
+      {"left negative onto the end", "@ab", false, -2, 1, "ab@"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
