@@ -44,6 +44,70 @@ size_t CountByte(const char* first, const char* last, char byte) {
   return count + static_cast<size_t>(std::count(first, last, byte));
 }
 
+#if defined(__SSE2__)
+// How many blocks of sixteen bytes a byte search reads in place before it
+// hands the rest to the C library, which is quicker over a long stretch
+// but costs more to start: most searches are for the end or the start of
+// a line, a few dozen bytes away.
+constexpr size_t NearBlocks = 4;
+
+// The bytes of the sixteen at block equal to the bytes of wanted, a bit each.
+inline unsigned Matches(const char* block, __m128i wanted) {
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted)));
+}
+
+// What a look at the near blocks of a range found: done, with the byte
+// found (nullptr when the range holds none); or not done, the range being
+// longer, with its bytes up to the new end seen to hold none.
+struct NearLook {
+  bool done;
+  const char* hit;
+};
+
+// The first byte equal to wanted in [first, last), among the first
+// NearBlocks blocks; first moves on past what holds none. The few bytes at
+// the range's end are read as a whole block inside the storage, which ends
+// at storageEnd and holds at least sixteen bytes; what lies outside the
+// range is not looked at.
+inline NearLook NearForward(const char*& first, const char* last, const char* storageEnd,
+                            __m128i wanted) {
+  for (size_t block = 0; block < NearBlocks; ++block, first += 16) {
+    const size_t left = static_cast<size_t>(last - first);
+    if (left >= 16) {
+      if (const unsigned hits = Matches(first, wanted)) return {true, first + __builtin_ctz(hits)};
+      continue;
+    }
+    if (left == 0) return {true, nullptr};
+    const char* read = storageEnd - first >= 16 ? first : storageEnd - 16;
+    const unsigned hits = (Matches(read, wanted) >> (first - read)) & ((1u << left) - 1);
+    return {true, hits ? first + __builtin_ctz(hits) : nullptr};
+  }
+  return {false, nullptr};
+}
+
+// The last byte equal to wanted in [first, last), as NearForward from the
+// other end: last moves back past what holds none; the storage begins at
+// storageBegin.
+inline NearLook NearBackward(const char* first, const char*& last, const char* storageBegin,
+                             __m128i wanted) {
+  for (size_t block = 0; block < NearBlocks; ++block, last -= 16) {
+    const size_t left = static_cast<size_t>(last - first);
+    if (left >= 16) {
+      if (const unsigned hits = Matches(last - 16, wanted))
+        return {true, last - 16 + (31 - __builtin_clz(hits))};
+      continue;
+    }
+    if (left == 0) return {true, nullptr};
+    const char* read = last - storageBegin >= 16 ? last - 16 : storageBegin;
+    const unsigned inRange = ((1u << (last - read)) - 1) & ~((1u << (first - read)) - 1);
+    const unsigned hits = Matches(read, wanted) & inRange;
+    return {true, hits ? read + (31 - __builtin_clz(hits)) : nullptr};
+  }
+  return {false, nullptr};
+}
+#endif
+
 }  // namespace
 
 ByteBlock::ByteBlock(size_t size) {
@@ -221,24 +285,66 @@ std::string_view GapBuffer::Before(size_t end) {
 }
 
 size_t GapBuffer::FindForward(char byte, size_t from) const {
-  size_t size = Size();
+  const size_t size = size_;
   if (from >= size) return size;
+#if defined(__SSE2__)
+  if (data_.size() >= 16) {
+    const __m128i wanted = _mm_set1_epi8(byte);
+    const char* begin = data_.data();
+    const char* storageEnd = begin + data_.size();
+    if (from < gapStart_) {
+      const char* first = begin + from;
+      const NearLook look = NearForward(first, begin + gapStart_, storageEnd, wanted);
+      if (!look.done) return FindForwardFar(byte, static_cast<size_t>(first - begin));
+      if (look.hit) return static_cast<size_t>(look.hit - begin);
+      from = gapStart_;
+    }
+    const char* first = afterGap_ + from;
+    const NearLook look = NearForward(first, afterGap_ + size, storageEnd, wanted);
+    if (!look.done) return FindForwardFar(byte, static_cast<size_t>(first - afterGap_));
+    return look.hit ? static_cast<size_t>(look.hit - afterGap_) : size;
+  }
+#endif
+  return FindForwardFar(byte, from);
+}
+
+size_t GapBuffer::FindForwardFar(char byte, size_t from) const {
+  const size_t size = size_;
   if (from < gapStart_) {
     const void* hit = std::memchr(data_.data() + from, byte, gapStart_ - from);
-    if (hit) return static_cast<const char*>(hit) - data_.data();
+    if (hit) return static_cast<size_t>(static_cast<const char*>(hit) - data_.data());
     from = gapStart_;
   }
-  const char* tail = data_.data() + GapLength();
-  const void* hit = std::memchr(tail + from, byte, size - from);
-  return hit ? static_cast<size_t>(static_cast<const char*>(hit) - tail) : size;
+  const void* hit = std::memchr(afterGap_ + from, byte, size - from);
+  return hit ? static_cast<size_t>(static_cast<const char*>(hit) - afterGap_) : size;
 }
 
 size_t GapBuffer::FindBackward(char byte, size_t before) const {
-  before = std::min(before, Size());
+  before = std::min(before, size_);
+#if defined(__SSE2__)
+  if (data_.size() >= 16) {
+    const __m128i wanted = _mm_set1_epi8(byte);
+    const char* begin = data_.data();
+    if (before > gapStart_) {
+      const char* last = afterGap_ + before;
+      const NearLook look = NearBackward(afterGap_ + gapStart_, last, begin, wanted);
+      if (!look.done) return FindBackwardFar(byte, static_cast<size_t>(last - afterGap_));
+      if (look.hit) return static_cast<size_t>(look.hit - afterGap_);
+      before = gapStart_;
+    }
+    const char* last = begin + before;
+    const NearLook look = NearBackward(begin, last, begin, wanted);
+    if (!look.done) return FindBackwardFar(byte, static_cast<size_t>(last - begin));
+    return look.hit ? static_cast<size_t>(look.hit - begin) : npos;
+  }
+#endif
+  return FindBackwardFar(byte, before);
+}
+
+size_t GapBuffer::FindBackwardFar(char byte, size_t before) const {
   if (before > gapStart_) {
-    const char* tail = data_.data() + GapLength();
-    const void* hit = FindLastByte(tail + gapStart_, before - gapStart_, byte);
-    if (hit) return static_cast<const char*>(hit) - tail;
+    const void* hit = FindLastByte(afterGap_ + gapStart_, before - gapStart_, byte);
+    if (hit) return static_cast<size_t>(static_cast<const char*>(hit) - afterGap_);
     before = gapStart_;
   }
   if (before == 0) return npos;

@@ -146,6 +146,10 @@ class GapBuffer {
     afterGap_ = data_.data() + GapLength();
     size_ = data_.size() - GapLength();
   }
+  // FindForward and FindBackward over a long stretch, or in storage of
+  // fewer than sixteen bytes: by the C library.
+  [[gnu::noinline]] size_t FindForwardFar(char byte, size_t from) const;
+  [[gnu::noinline]] size_t FindBackwardFar(char byte, size_t before) const;
   void MoveGap(size_t offset);
   // Insert where the gap must move or grow first.
   void InsertMoving(size_t offset, std::string_view text);

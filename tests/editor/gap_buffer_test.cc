@@ -89,6 +89,44 @@ TEST(GapBuffer, FindBackwardReachesFarBack) {
   }
 }
 
+// Byte searches read whole blocks of the storage around what they look at:
+// every start on both sides of every gap, in storage with room and in
+// storage no bigger than the text and its gap of one byte (some under a
+// block's length), find what a plain string finds.
+TEST(GapBuffer, FindsBytesAsAPlainStringDoesWhereverTheGapIs) {
+  std::mt19937 random(11);
+  for (size_t length : {0, 1, 2, 7, 15, 16, 17, 31, 32, 33, 70, 150}) {
+    std::string model(length, 'x');
+    // Line breaks now and then, a long stretch without one in the longest.
+    for (size_t at = 0; at < length; ++at) {
+      if (random() % 9 == 0 && (length < 150 || at < 20)) model[at] = '\n';
+    }
+    for (bool roomy : {false, true}) {
+      for (size_t gap = 0; gap <= length; ++gap) {
+        SCOPED_TRACE(testing::Message() << "length " << length << ", gap at " << gap
+                                        << (roomy ? ", roomy" : ", tight"));
+        // A text one byte longer, that byte then erased: the gap holds it.
+        const std::string longer = model.substr(0, gap) + "\n" + model.substr(gap);
+        GapBuffer buffer = [&] {
+          if (roomy) return GapBuffer(longer);
+          OwnedText owned{ByteBlock(longer.size()), longer.size()};
+          std::copy(longer.begin(), longer.end(), owned.bytes.data());
+          return GapBuffer(std::move(owned));
+        }();
+        ASSERT_EQ(buffer.Erase(gap, 1), 1u);
+        ASSERT_EQ(buffer.Halves().first.size(), gap);
+        for (size_t at = 0; at <= length + 1; ++at) {
+          ASSERT_EQ(buffer.FindForward('\n', at), std::min(model.find('\n', at), length)) << at;
+          ASSERT_EQ(buffer.FindForward('x', at), std::min(model.find('x', at), length)) << at;
+          const size_t before = std::min(at, length);
+          const size_t back = before == 0 ? std::string::npos : model.rfind('\n', before - 1);
+          ASSERT_EQ(buffer.FindBackward('\n', at), back) << at;
+        }
+      }
+    }
+  }
+}
+
 TEST(GapBuffer, EmptyBufferReadsNothing) {
   GapBuffer buffer;
   EXPECT_EQ(buffer.Size(), 0u);
