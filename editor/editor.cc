@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <utility>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "editor/search.h"
 
@@ -13,6 +16,32 @@ constexpr char Tab = '\t';
 
 bool IsContinuation(int16_t byte) {
   return byte >= 0x80 && byte <= 0xBF;
+}
+
+// The columns after count one-byte characters from columns on, the tabs
+// among them at the set bits of tabs (below bit count): a run of tabs
+// goes to the next stop and then a whole stop each.
+int64_t AddColumns(int64_t columns, unsigned tabs, unsigned count, int32_t tab) {
+  if (tabs == 0) return columns + count;
+  unsigned done = 0;
+  if (columns == 0 && (tabs & 1) != 0) {
+    // Tabs from the line's start, the common indentation: a stop each.
+    done = static_cast<unsigned>(__builtin_ctz(~tabs));
+    columns = tab < 1 ? done : static_cast<int64_t>(done) * tab;
+    tabs &= ~0u << done;
+  }
+  while (tabs != 0) {
+    const auto first = static_cast<unsigned>(__builtin_ctz(tabs));
+    const auto run = static_cast<unsigned>(__builtin_ctz(~(tabs >> first)));
+    columns += first - done;
+    if (tab < 1)
+      columns += run;
+    else
+      columns += tab - columns % tab + static_cast<int64_t>(run - 1) * tab;
+    done = first + run;
+    tabs &= ~0u << done;
+  }
+  return columns + (count - done);
 }
 
 }  // namespace
@@ -209,6 +238,65 @@ int32_t Editor::Column() const {
 }
 
 int32_t Editor::CountColumns(BufferOffset at, int64_t columns) const {
+#if defined(__SSE2__)
+  // Most counts are of a line's indentation: up to sixteen bytes on one
+  // side of the gap, all of one byte each, read as one block with the
+  // tabs found by their bits.
+  const auto count = static_cast<size_t>(cursor_ - at);
+  if (count <= 16) {
+    if (const char* first = text_.BlockAt(static_cast<size_t>(at), count)) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first));
+      const unsigned inRange = (1u << count) - 1;
+      if ((static_cast<unsigned>(_mm_movemask_epi8(bytes)) & inRange) == 0) {
+        const unsigned tabs =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(Tab)))) &
+            inRange;
+        const int64_t counted = AddColumns(columns, tabs, static_cast<unsigned>(count), tabSize);
+        columnMark_ = ColumnMark{cursor_, counted, tabSize};
+        return static_cast<int32_t>(std::min<int64_t>(counted + 1, INT32_MAX));
+      }
+    }
+  }
+  return CountColumnsInBlocks(at, columns);
+#else
+  return CountColumnsByBytes(at, columns);
+#endif
+}
+
+#if defined(__SSE2__)
+int32_t Editor::CountColumnsInBlocks(BufferOffset at, int64_t columns) const {
+  // Each side of the gap in turn, sixteen bytes at a time, while the
+  // storage holds whole blocks of them and they are all of one byte each;
+  // from the first side that is not so, a byte at a time.
+  const BufferOffset cursor = cursor_;
+  const __m128i tabs = _mm_set1_epi8(Tab);
+  while (at < cursor) {
+    const std::string_view run =
+        text_.Near(static_cast<size_t>(at), static_cast<size_t>(cursor - at));
+    if (!text_.InBlocks(run.data(), run.size())) break;
+    int64_t counted = columns;
+    size_t done = 0;
+    for (; done < run.size(); done += 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(run.data() + done));
+      const size_t left = run.size() - done;
+      const unsigned inRange = left >= 16 ? 0xFFFFu : (1u << left) - 1;
+      if ((static_cast<unsigned>(_mm_movemask_epi8(bytes)) & inRange) != 0) break;
+      const unsigned tabBits =
+          static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, tabs))) & inRange;
+      counted =
+          AddColumns(counted, tabBits, left >= 16 ? 16 : static_cast<unsigned>(left), tabSize);
+    }
+    if (done < run.size()) break;
+    columns = counted;
+    at += static_cast<BufferOffset>(run.size());
+  }
+  if (at < cursor) return CountColumnsByBytes(at, columns);
+  columnMark_ = ColumnMark{cursor, columns, tabSize};
+  return static_cast<int32_t>(std::min<int64_t>(columns + 1, INT32_MAX));
+}
+#endif
+
+int32_t Editor::CountColumnsByBytes(BufferOffset at, int64_t columns) const {
   const BufferOffset cursor = cursor_;
   const int32_t tab = tabSize;
   while (at < cursor) {

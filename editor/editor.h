@@ -286,6 +286,8 @@ class Editor : public StepMeter {
   // cursor (at < cursor), marking where it ends: over one-byte characters,
   // and from the first of several bytes on.
   int32_t CountColumns(BufferOffset at, int64_t columns) const;
+  [[gnu::noinline]] int32_t CountColumnsInBlocks(BufferOffset at, int64_t columns) const;
+  [[gnu::noinline]] int32_t CountColumnsByBytes(BufferOffset at, int64_t columns) const;
   int32_t CountWideColumns(BufferOffset at, int64_t columns) const;
   BufferOffset LineStartOf(BufferOffset offset) const {
     if (!bounds_.Hold(offset)) FindBounds(offset);

@@ -124,6 +124,26 @@ class GapBuffer {
     if (begin < gapStart_) return {data_.data() + begin, std::min(count, gapStart_ - begin)};
     return {data_.data() + begin + GapLength(), std::min(count, Size() - begin)};
   }
+  // The count bytes from begin in place, to be read as one block of
+  // sixteen (past them, bytes of no meaning), when they lie on one side of
+  // the gap and the storage holds the block; else nullptr. Valid until the
+  // next edit or view.
+  const char* BlockAt(size_t begin, size_t count) const {
+    const char* first;
+    if (begin + count <= gapStart_)
+      first = data_.data() + begin;
+    else if (begin >= gapStart_)
+      first = afterGap_ + begin;
+    else
+      return nullptr;
+    return data_.data() + data_.size() - first >= 16 ? first : nullptr;
+  }
+  // Whether the storage holds the count bytes at first (of a view) in
+  // whole blocks of sixteen, to be read so: the last block may reach past
+  // them, into bytes of no meaning.
+  bool InBlocks(const char* first, size_t count) const {
+    return static_cast<size_t>(data_.data() + data_.size() - first) >= ((count + 15) & ~size_t{15});
+  }
   // The bytes before end as one view, valid until the next edit or view;
   // moves the gap to end or to the start, whichever is nearer, when it lies
   // inside that range.

@@ -60,6 +60,16 @@ TEST(EditorColumn, CountsTabsAndCharacters) {
        "abcdefgh@x",
        8, 19},
       {"tabs between long runs", "0123456789\t0123456789\t\t@x", 4, 29},
+      {"a run of tabs across sixteen bytes", "0123456789abc\t\t\t\t\t@x", 8, 49},
+      {"a run of tabs from a stop", "01234567\t\t@x", 8, 25},
+      {"tabs apart in one block", "\ta\tb\t@x", 4, 13},
+      {"a long line with a late tab", "0123456789abcdef0123456789abcdef01\t@x", 8, 41},
+      {"a character in the third block",
+       "0123456789abcdef0123456789abcdef\t\xc3\xa9"
+       "ab@x",
+       8, 44},
+      {"tab size one", "ab\t\tc@x", 1, 6},
+      {"tab size zero after text", "ab\t\tc@x", 0, 6},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -94,18 +104,30 @@ TEST(EditorColumn, AgreesWithTheWidthsOfItsPiecesAcrossTheGap) {
       ends.push_back({static_cast<BufferOffset>(line.size()), columns});
     }
     line += "\nnext\n";
-    // An insert and its removal leave the gap at a random place.
-    Editor editor(line);
-    editor.tabSize = tabSize;
-    editor.SetCursor(static_cast<BufferOffset>(random() % line.size()));
-    editor.Insert("y");
-    editor.CharLeft(1);
-    editor.Delete(1);
-    ASSERT_EQ(editor.Text(), line);
-    for (const auto& [offset, before] : ends) {
-      SCOPED_TRACE(offset);
-      editor.SetCursor(offset);
-      EXPECT_EQ(editor.Column(), before + 1);
+    // An insert and its removal leave the gap at a random place, in
+    // storage with room; a byte taken out of storage of the text's own
+    // size leaves it there in storage with none (some under sixteen bytes).
+    const auto gap = static_cast<BufferOffset>(random() % line.size());
+    Editor roomy(line);
+    roomy.SetCursor(gap);
+    roomy.Insert("y");
+    roomy.CharLeft(1);
+    roomy.Delete(1);
+    const std::string longer = line.substr(0, gap) + "\t" + line.substr(gap);
+    OwnedText owned{ByteBlock(longer.size()), longer.size()};
+    std::copy(longer.begin(), longer.end(), owned.bytes.data());
+    Editor tight(std::move(owned));
+    tight.SetCursor(gap);
+    tight.Delete(1);
+    for (Editor* editor : {&roomy, &tight}) {
+      SCOPED_TRACE(editor == &roomy ? "roomy" : "tight");
+      ASSERT_EQ(editor->Text(), line);
+      editor->tabSize = tabSize;
+      for (const auto& [offset, before] : ends) {
+        SCOPED_TRACE(offset);
+        editor->SetCursor(offset);
+        EXPECT_EQ(editor->Column(), before + 1);
+      }
     }
   }
 }
