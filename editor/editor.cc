@@ -147,17 +147,32 @@ void Editor::FindBounds(BufferOffset offset) const {
   ScanBounds(offset);
 }
 
+int16_t Editor::OffsetInLineFinding() const {
+  FindBounds(cursor_);
+  return OffsetInLine();
+}
+
+int16_t Editor::LineEndFinding() {
+  FindBounds(cursor_);
+  return LineEnd();
+}
+
+void Editor::LineStartFinding() {
+  FindBounds(cursor_);
+  LineStart();
+}
+
 void Editor::ScanBounds(BufferOffset offset) const {
   // The line just below or just above the known one has one bound known:
   // the line break between them.
   LineBounds found;
-  if (bounds_.start != NoOffset && offset == bounds_.end + 1) {
+  if (bounds_.Known() && offset == bounds_.end + 1) {
     found.start = offset;
   } else {
     size_t lineBreak = text_.FindBackward(LineBreak, static_cast<size_t>(offset));
     found.start = lineBreak == GapBuffer::npos ? 0 : static_cast<BufferOffset>(lineBreak) + 1;
   }
-  if (bounds_.start != NoOffset && offset == bounds_.start - 1)
+  if (bounds_.Known() && offset == bounds_.start - 1)
     found.end = offset;
   else
     found.end =
@@ -172,7 +187,8 @@ void Editor::KeepBoundsOnInsert(BufferOffset at, std::string_view text) {
   // Looked for only when a line takes the text in.
   int lineBreaks = -1;
   auto keep = [&](LineBounds& bounds) {
-    if (bounds.start == NoOffset || at > bounds.end) return;
+    // Unknown bounds end before every offset.
+    if (at > bounds.end) return;
     if (at < bounds.start) {
       // Before the line break that ends the line above: the line moves.
       bounds.start += length;
@@ -192,7 +208,8 @@ void Editor::KeepBoundsOnInsert(BufferOffset at, std::string_view text) {
 void Editor::KeepBoundsOnErase(BufferOffset at, BufferOffset length) {
   columnMark_ = ColumnMark{};
   auto keep = [&](LineBounds& bounds) {
-    if (bounds.start == NoOffset || at > bounds.end) return;
+    // Unknown bounds end before every offset.
+    if (at > bounds.end) return;
     if (at + length < bounds.start) {
       // The line break before the line stays.
       bounds.start -= length;

@@ -103,18 +103,27 @@ class Editor : public StepMeter {
   int32_t Column() const;  // 1-based; a UTF-8 character counts once, a tab to its stop
   int32_t Line() const;    // 1-based
   // Bytes from the line's start, 0 exactly there, at most MaxOffsetInLine.
+  // The three answer from the bounds at hand with no call, so that they
+  // need no registers saved; the bounds are found out of line.
   int16_t OffsetInLine() const {
-    return static_cast<int16_t>(
-        std::min<BufferOffset>(cursor_ - LineStartOf(cursor_), MaxOffsetInLine));
+    if (!bounds_.Hold(cursor_)) [[unlikely]]
+      return OffsetInLineFinding();
+    return static_cast<int16_t>(std::min<BufferOffset>(cursor_ - bounds_.start, MaxOffsetInLine));
   }
   // Onto the line break (or the end); 0 when already there.
   int16_t LineEnd() {
-    BufferOffset end = LineEndOf(cursor_);
-    if (end == cursor_) return 0;
-    cursor_ = end;
+    const BufferOffset cursor = cursor_;
+    if (!bounds_.Hold(cursor)) [[unlikely]]
+      return LineEndFinding();
+    if (bounds_.end == cursor) return 0;
+    cursor_ = bounds_.end;
     return 1;
   }
-  void LineStart() { cursor_ = LineStartOf(cursor_); }
+  void LineStart() {
+    if (!bounds_.Hold(cursor_)) [[unlikely]]
+      return LineStartFinding();
+    cursor_ = bounds_.start;
+  }
   // count lines down (up), keeping the offset within the line as far as
   // the target line is long; a negative count goes the other way.
   int16_t LineDown(int32_t count);
@@ -252,11 +261,12 @@ class Editor : public StepMeter {
   // A line's start and its end (its line break or the text's end), start
   // NoOffset when unknown.
   struct LineBounds {
-    BufferOffset start = NoOffset;
+    // Unknown bounds hold no offset: they start past every offset and end
+    // before the first.
+    BufferOffset start = MaxSize;
     BufferOffset end = NoOffset;
-    bool Hold(BufferOffset offset) const {
-      return start != NoOffset && start <= offset && offset <= end;
-    }
+    bool Known() const { return end != NoOffset; }
+    bool Hold(BufferOffset offset) const { return start <= offset && offset <= end; }
   };
   // The line asked about last, and the one asked about before it: most
   // questions are about the line of the last one, and most others about
@@ -299,6 +309,9 @@ class Editor : public StepMeter {
   }
   // Sets bounds_ to those of the line holding offset.
   void FindBounds(BufferOffset offset) const;
+  [[gnu::noinline]] int16_t OffsetInLineFinding() const;
+  [[gnu::noinline]] int16_t LineEndFinding();
+  [[gnu::noinline]] void LineStartFinding();
   // FindBounds when neither bounds_ nor otherBounds_ hold offset.
   [[gnu::noinline]] void ScanBounds(BufferOffset offset) const;
   void KeepBoundsOnInsert(BufferOffset at, std::string_view text);
