@@ -164,7 +164,20 @@ void Editor::LineStartFinding() {
 
 void Editor::ScanBounds(BufferOffset offset) const {
   // The line just below or just above the known one has one bound known:
-  // the line break between them.
+  // the line break between them. The one below, the next line of a pass
+  // over the text, most often: its end is the one scan. (Unknown bounds
+  // end at -1: offset 0 passes then, and a line starts there too.)
+  if (offset == bounds_.end + 1) {
+    const auto end =
+        static_cast<BufferOffset>(text_.FindForward(LineBreak, static_cast<size_t>(offset)));
+    otherBounds_ = bounds_;
+    bounds_ = LineBounds{offset, end};
+    return;
+  }
+  ScanBoundsFar(offset);
+}
+
+void Editor::ScanBoundsFar(BufferOffset offset) const {
   LineBounds found;
   if (bounds_.Known() && offset == bounds_.end + 1) {
     found.start = offset;

@@ -314,6 +314,8 @@ class Editor : public StepMeter {
   [[gnu::noinline]] void LineStartFinding();
   // FindBounds when neither bounds_ nor otherBounds_ hold offset.
   [[gnu::noinline]] void ScanBounds(BufferOffset offset) const;
+  // ScanBounds for any line but the one below.
+  [[gnu::noinline]] void ScanBoundsFar(BufferOffset offset) const;
   void KeepBoundsOnInsert(BufferOffset at, std::string_view text);
   void KeepBoundsOnErase(BufferOffset at, BufferOffset length);
   int16_t MoveLines(int64_t count);
