@@ -147,6 +147,11 @@ void Editor::FindBounds(BufferOffset offset) const {
   ScanBounds(offset);
 }
 
+int32_t Editor::ColumnFinding() const {
+  FindBounds(cursor_);
+  return Column();
+}
+
 int16_t Editor::OffsetInLineFinding() const {
   FindBounds(cursor_);
   return OffsetInLine();
@@ -254,7 +259,11 @@ int32_t Editor::LineOf(BufferOffset offset) const {
 
 int32_t Editor::Column() const {
   const BufferOffset cursor = cursor_;
-  const BufferOffset lineStart = LineStartOf(cursor);
+  // Unknown bounds are found out of line, so that the common path makes
+  // no call but the count's.
+  if (!bounds_.Hold(cursor)) [[unlikely]]
+    return ColumnFinding();
+  const BufferOffset lineStart = bounds_.start;
   int64_t columns = 0;  // before the cursor
   BufferOffset at = lineStart;
   const ColumnMark& mark = columnMark_;

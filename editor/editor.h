@@ -309,6 +309,7 @@ class Editor : public StepMeter {
   }
   // Sets bounds_ to those of the line holding offset.
   void FindBounds(BufferOffset offset) const;
+  [[gnu::noinline]] int32_t ColumnFinding() const;
   [[gnu::noinline]] int16_t OffsetInLineFinding() const;
   [[gnu::noinline]] int16_t LineEndFinding();
   [[gnu::noinline]] void LineStartFinding();
