@@ -175,6 +175,7 @@ void Editor::ScanBounds(BufferOffset offset) const {
   if (offset == bounds_.end + 1) {
     const auto end =
         static_cast<BufferOffset>(text_.FindForward(LineBreak, static_cast<size_t>(offset)));
+    KeepOtherBounds();
     otherBounds_ = bounds_;
     bounds_ = LineBounds{offset, end};
     return;
@@ -183,6 +184,17 @@ void Editor::ScanBounds(BufferOffset offset) const {
 }
 
 void Editor::ScanBoundsFar(BufferOffset offset) const {
+  for (LineBounds& line : kept_) {
+    if (line.Hold(offset)) {
+      // A kept line comes back; the one it makes room for takes its place.
+      const LineBounds found = line;
+      line = otherBounds_;
+      keptEnd_ = std::max(keptEnd_, line.end);
+      otherBounds_ = bounds_;
+      bounds_ = found;
+      return;
+    }
+  }
   LineBounds found;
   if (bounds_.Known() && offset == bounds_.end + 1) {
     found.start = offset;
@@ -195,6 +207,7 @@ void Editor::ScanBoundsFar(BufferOffset offset) const {
   else
     found.end =
         static_cast<BufferOffset>(text_.FindForward(LineBreak, static_cast<size_t>(offset)));
+  KeepOtherBounds();
   otherBounds_ = bounds_;
   bounds_ = found;
 }
@@ -221,6 +234,13 @@ void Editor::KeepBoundsOnInsert(BufferOffset at, std::string_view text) {
   };
   keep(bounds_);
   keep(otherBounds_);
+  if (at <= keptEnd_) {
+    keptEnd_ = NoOffset;
+    for (LineBounds& line : kept_) {
+      keep(line);
+      keptEnd_ = std::max(keptEnd_, line.end);
+    }
+  }
 }
 
 void Editor::KeepBoundsOnErase(BufferOffset at, BufferOffset length) {
@@ -240,6 +260,13 @@ void Editor::KeepBoundsOnErase(BufferOffset at, BufferOffset length) {
   };
   keep(bounds_);
   keep(otherBounds_);
+  if (at <= keptEnd_) {
+    keptEnd_ = NoOffset;
+    for (LineBounds& line : kept_) {
+      keep(line);
+      keptEnd_ = std::max(keptEnd_, line.end);
+    }
+  }
 }
 
 int32_t Editor::LineOf(BufferOffset offset) const {

@@ -275,6 +275,21 @@ class Editor : public StepMeter {
   // KeepBoundsOnErase); any other drops them.
   mutable LineBounds bounds_;
   mutable LineBounds otherBounds_;
+  // The lines asked about before those two, as they went out of them, for
+  // a question that comes back to one (the line of a block's brace, asked
+  // from each line in the block): edits keep them as they keep those two.
+  // keptEnd_ is at least every end among them, so that an edit past it,
+  // the common one (the line being indented lies below), visits none.
+  static constexpr unsigned KeptLines = 4;
+  mutable LineBounds kept_[KeptLines];
+  mutable unsigned keptNext_ = 0;
+  mutable BufferOffset keptEnd_ = NoOffset;
+  // Puts otherBounds_ among the kept lines, in place of the oldest.
+  void KeepOtherBounds() const {
+    kept_[keptNext_] = otherBounds_;
+    keptNext_ = (keptNext_ + 1) % KeptLines;
+    keptEnd_ = std::max(keptEnd_, otherBounds_.end);
+  }
   // Column() counts on from the last column it measured, on the same line
   // and with the same tabSize; every edit drops the mark.
   struct ColumnMark {
