@@ -102,9 +102,9 @@ class Editor : public StepMeter {
   // Moves return 1, or 0 without moving when the move is impossible.
   int32_t Column() const;  // 1-based; a UTF-8 character counts once, a tab to its stop
   int32_t Line() const;    // 1-based
+  // These three answer from the line bounds at hand with no call, so that
+  // they need no registers saved; unknown bounds are found out of line.
   // Bytes from the line's start, 0 exactly there, at most MaxOffsetInLine.
-  // The three answer from the bounds at hand with no call, so that they
-  // need no registers saved; the bounds are found out of line.
   int16_t OffsetInLine() const {
     if (!bounds_.Hold(cursor_)) [[unlikely]]
       return OffsetInLineFinding();
@@ -258,8 +258,7 @@ class Editor : public StepMeter {
   // before that place keep up to date.
   mutable BufferOffset lineMarkOffset_ = 0;
   mutable int32_t lineMarkLine_ = 1;
-  // A line's start and its end (its line break or the text's end), start
-  // NoOffset when unknown.
+  // A line's start and its end (its line break or the text's end).
   struct LineBounds {
     // Unknown bounds hold no offset: they start past every offset and end
     // before the first.
@@ -311,6 +310,8 @@ class Editor : public StepMeter {
   // cursor (at < cursor), marking where it ends: over one-byte characters,
   // and from the first of several bytes on.
   int32_t CountColumns(BufferOffset at, int64_t columns) const;
+  // CountColumns in blocks of sixteen bytes, beyond the one block the
+  // common count reads; and a byte at a time.
   [[gnu::noinline]] int32_t CountColumnsInBlocks(BufferOffset at, int64_t columns) const;
   [[gnu::noinline]] int32_t CountColumnsByBytes(BufferOffset at, int64_t columns) const;
   int32_t CountWideColumns(BufferOffset at, int64_t columns) const;
@@ -324,6 +325,7 @@ class Editor : public StepMeter {
   }
   // Sets bounds_ to those of the line holding offset.
   void FindBounds(BufferOffset offset) const;
+  // FindBounds for the cursor, then the operation of the name.
   [[gnu::noinline]] int32_t ColumnFinding() const;
   [[gnu::noinline]] int16_t OffsetInLineFinding() const;
   [[gnu::noinline]] int16_t LineEndFinding();
