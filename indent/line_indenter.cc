@@ -254,8 +254,15 @@ int32_t IndentLine(IndentContext* context) {
   done.nameLength = read.length;
   done.afterName = read.after;
   if (hostColumn - 1 != column) {
+    // The parse of the line below resumes past the blanks: it takes the
+    // searches kept there, moved with the text.
+    ParseResume* resume = run.ResumeFor(known->start);
+    if (resume != nullptr) resume->BlanksRewriteBegins();
     RewriteBlanks(*known, column);
     done.firstNonBlank = HostGetPosition();
+    if (resume != nullptr)
+      resume->BlanksRewritten(known->start, known->firstNonBlank - known->start,
+                              done.firstNonBlank - known->start);
     done.end = known->end + (done.firstNonBlank - known->firstNonBlank);
     // Tabs then spaces, as far as the host took them.
     const int32_t tabSize = indentSettings.TabSize;

@@ -356,6 +356,46 @@ void Restart(BufferOffset from, BufferOffset to, ParseResume* resume) {
 
 }  // namespace
 
+void ParseResume::BlanksRewriteBegins() {
+  if (acrossKeys) return;
+  // The searches kept hold under the stamp of now while nothing changed
+  // since theirs.
+  if (HostLowestChangeSince(&stamp) != NothingChanged) searchCounts[lastSide] = 0;
+}
+
+void ParseResume::BlanksRewritten(BufferOffset lineStart, int32_t oldLength, int32_t newLength) {
+  if (acrossKeys) return;
+  int& count = searchCounts[lastSide];
+  // The edit deletes and inserts at the line's start: any other lowest
+  // change is another edit.
+  if (HostLowestChangeSince(&stamp) != lineStart) {
+    count = 0;
+    return;
+  }
+  // No pattern searched for matches a blank, nor the line break before the
+  // line and the character after it: a search that read over the blanks
+  // finds none in the new ones either, and one that began after them finds
+  // the same match in the text that moved.
+  const BufferOffset oldEnd = lineStart + oldLength;
+  const BufferOffset shift = newLength - oldLength;
+  for (int index = 0; index < count; ++index) {
+    Search& search = searches[lastSide][index];
+    // It read only text before the blanks.
+    if (search.front != NoOffset && search.front + search.length <= lineStart) continue;
+    const bool moves = (search.front == NoOffset || search.front >= oldEnd) &&
+                       (search.from <= lineStart || search.from >= oldEnd);
+    if (!moves) {
+      // A match among the old blanks, or a search from inside them: no
+      // answer from here on is taken.
+      count = index;
+      return;
+    }
+    // One from the line's start, or above it, still begins there.
+    if (search.from > lineStart) search.from += shift;
+    if (search.front != NoOffset) search.front += shift;
+  }
+}
+
 void ParseRangeResumed(BufferOffset from, BufferOffset to, ParseState* state, ParseResume* resume) {
   if (resume->acrossKeys) {
     ResumeAcrossKeys(from, to, state, resume);

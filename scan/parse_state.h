@@ -128,6 +128,14 @@ struct ParseResume {
 
   // What is kept holds while no text before this offset changes.
   BufferOffset Reach() const { return readsToEnd ? NothingChanged : next; }
+  // A run's own edit, told around it: the leading blanks of the line
+  // starting at lineStart, oldLength of them, are rewritten as newLength
+  // blanks (" \t"), and nothing else changes. The searches kept that read
+  // past lineStart move with the text after the blanks, when the host tells
+  // that no other change came since they were made and that the edit's
+  // lowest change is lineStart; they are dropped otherwise.
+  void BlanksRewriteBegins();
+  void BlanksRewritten(BufferOffset lineStart, int32_t oldLength, int32_t newLength);
   // Nothing is kept any more.
   void Drop() {
     from = NoOffset;

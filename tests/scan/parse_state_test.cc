@@ -400,10 +400,40 @@ TEST_F(ParseRangeTest, RunParseTakesKeptSearchesOnlyWhileTheirTextStands) {
             erase = static_cast<int32_t>(std::min(code, text.size()) - static_cast<size_t>(at));
             insert = blanks[random() % blanks.size()];
           }
-          for (editor::Editor* target : editors) {
-            target->SetCursor(at);
-            target->Delete(erase);
+          // A rewrite of blanks is mostly told to the resumes, as the run
+          // tells them of its own; now and then more blanks go in untold:
+          // at the same line's start just before it or just after, or
+          // during it at the start of a line above it.
+          const int told = anywhere ? -1 : static_cast<int>(random() % 5);
+          const std::string untold = told >= 1 && told <= 3 ? blanks[random() % blanks.size()] : "";
+          const bool above =
+              told == 3 && to < at && (to == 0 || Text()[static_cast<size_t>(to - 1)] == '\n');
+          for (int e = 0; e < 2; ++e) {
+            editor::Editor* target = editors[e];
+            editor::SetCurrentEditor(target);
+            int32_t blanksThere = erase;
+            if (told == 1) {
+              target->SetCursor(at);
+              target->Insert(untold);
+              blanksThere += static_cast<int32_t>(untold.size());
+            }
+            if (told >= 0) resumes[e].BlanksRewriteBegins();
+            BufferOffset rewriteAt = at;
+            if (above) {
+              target->SetCursor(to);
+              target->Insert(untold);
+              rewriteAt += static_cast<BufferOffset>(untold.size());
+            }
+            target->SetCursor(rewriteAt);
+            target->Delete(blanksThere);
             target->Insert(insert);
+            if (told >= 0)
+              resumes[e].BlanksRewritten(rewriteAt, blanksThere,
+                                         static_cast<int32_t>(insert.size()));
+            if (told == 2) {
+              target->SetCursor(at);
+              target->Insert(untold);
+            }
           }
         }
       }
