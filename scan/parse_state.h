@@ -109,7 +109,8 @@ struct ParseResume {
   // A run's parse also keeps the searches it made after the last item it
   // handled whole: the parse that resumes at next makes them again. Their
   // answers stand while no text they read changes, as the host tells from
-  // the stamp taken before them.
+  // the stamp taken before them, or move with the text after a line's
+  // blanks that the run told it rewrote (BlanksRewritten).
   struct Search {
     BufferOffset from;
     BufferOffset front;  // the match's first character; NoOffset for none
