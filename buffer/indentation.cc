@@ -23,7 +23,7 @@ namespace {
 
 // Inserts tabs tabs then spaces spaces, in as many pieces of IndentRun as
 // the counts need; a single call when the run is long enough.
-void InsertIndentation(int32_t tabs, int32_t spaces) {
+void InsertPieces(int32_t tabs, int32_t spaces) {
   assert(IndentRunFirstSpace != nullptr && "IndentRun is filled at start-up");
   for (; tabs > IndentRunTabs; tabs -= IndentRunTabs) {
     HostInsertText(IndentRunFirstSpace - IndentRunTabs, IndentRunTabs);
@@ -39,6 +39,17 @@ void InsertIndentation(int32_t tabs, int32_t spaces) {
 
 }  // namespace
 
+void InsertIndentationOf(int32_t indentColumn) {
+  const int32_t column = std::max(indentColumn, 0);
+  const int32_t tabSize = indentSettings.TabSize;
+  // Without a usable tab width the whole indentation is spaces.
+  if (tabSize < 1) {
+    InsertPieces(0, column);
+  } else {
+    InsertPieces(column / tabSize, column % tabSize);
+  }
+}
+
 void IndentToColumn(int32_t indentColumn) {
   HostLineStart();
   // The old blanks go in one deletion: the same text and the same saved
@@ -49,14 +60,7 @@ void IndentToColumn(int32_t indentColumn) {
   BufferOffset blanks = 0;
   for (int16_t c = HostGetChar(); LineBlanks.Holds(c); c = CharAt(lineStart + blanks)) ++blanks;
   if (blanks > 0) HostDeleteChars(blanks);
-  const int32_t column = std::max(indentColumn, 0);
-  const int32_t tabSize = indentSettings.TabSize;
-  // Without a usable tab width the whole indentation is spaces.
-  if (tabSize < 1) {
-    InsertIndentation(0, column);
-  } else {
-    InsertIndentation(column / tabSize, column % tabSize);
-  }
+  InsertIndentationOf(indentColumn);
 }
 
 int32_t CurrentIndentation() {

@@ -73,6 +73,10 @@ inline bool InSet(int16_t character, const CharSet& set) {
 // written as 0; with TabSize below 1 only spaces are written. The cursor ends
 // just after the new indentation.
 void IndentToColumn(int32_t indentColumn);
+// Inserts at the cursor the indentation IndentToColumn writes for
+// indentColumn, in as few pieces of IndentRun as the counts need; the cursor
+// ends just after it.
+void InsertIndentationOf(int32_t indentColumn);
 // Formats like printf into a bounded 500-character buffer and shows it with
 // HostShowMessage.
 void ShowFormattedMessage(const char* format, ...) __attribute__((format(printf, 1, 2)));

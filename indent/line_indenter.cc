@@ -129,24 +129,14 @@ bool CommentIndentationBelow(const ReindentRun& run, const LineText& above, int3
 
 // IndentToColumn for a line the run read, whose old blanks (from its start
 // to its first non-blank) are known and need no looking for: the same one
-// deletion and the same insertions, cut from IndentRun, so that the text
+// deletion and the same insertions, so that the text
 // and every saved position come out as IndentToColumn leaves them. The
 // cursor ends just after the new blanks.
 void RewriteBlanks(const LineText& line, int32_t indentColumn) {
   HostSetPosition(line.start);
   const BufferOffset blanks = line.firstNonBlank - line.start;
   if (blanks > 0) HostDeleteChars(blanks);
-  const int32_t tabSize = indentSettings.TabSize;
-  int32_t tabs = tabSize < 1 ? 0 : indentColumn / tabSize;
-  int32_t spaces = tabSize < 1 ? indentColumn : indentColumn % tabSize;
-  for (; tabs > IndentRunTabs; tabs -= IndentRunTabs)
-    HostInsertText(IndentRunFirstSpace - IndentRunTabs, IndentRunTabs);
-  int32_t piece = std::min(spaces, static_cast<int32_t>(IndentRunSpaces));
-  HostInsertText(IndentRunFirstSpace - tabs, static_cast<int16_t>(tabs + piece));
-  for (spaces -= piece; spaces > 0; spaces -= piece) {
-    piece = std::min(spaces, static_cast<int32_t>(IndentRunSpaces));
-    HostInsertText(IndentRunFirstSpace, static_cast<int16_t>(piece));
-  }
+  InsertIndentationOf(indentColumn);
 }
 
 // Puts the cursor, which stands on the line's first non-blank character,
