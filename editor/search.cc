@@ -36,22 +36,15 @@ constexpr size_t JitStackMax = 4 * 1024 * 1024;
 
 using ByteSet = std::bitset<256>;
 
-// Whether the processor has SSSE3's byte shuffle, which the nibble tables
-// of a pattern of one-byte items need; and AVX2's, which shuffles two
-// blocks at once.
-bool HasByteShuffle() {
+// The widest byte shuffle the processor has, in bytes: SSSE3's 16, which
+// the nibble tables of a pattern of one-byte items need; AVX2's 32, which
+// shuffles two blocks at once; or none.
+size_t ByteShuffleWidth() {
 #if defined(__x86_64__)
-  return __builtin_cpu_supports("ssse3");
-#else
-  return false;
+  if (__builtin_cpu_supports("avx2")) return 32;
+  if (__builtin_cpu_supports("ssse3")) return 16;
 #endif
-}
-bool HasWideByteShuffle() {
-#if defined(__x86_64__)
-  return __builtin_cpu_supports("avx2");
-#else
-  return false;
-#endif
+  return 0;
 }
 
 void AppendLiteral(std::string& out, unsigned char byte) {
@@ -504,8 +497,9 @@ void OneBytePattern::Finish() {
     }
     lowNibbles_[byte & 15] |= static_cast<uint8_t>(1u << bit);
   }
-  byNibbles_ = nibbles_ && HasByteShuffle();
-  scan_ = !byNibbles_ ? Scan::Bytes : HasWideByteShuffle() ? Scan::WideNibbles : Scan::Nibbles;
+  const size_t shuffle = nibbles_ ? ByteShuffleWidth() : 0;
+  byNibbles_ = shuffle >= BlockSize;
+  scan_ = shuffle >= WideBlockSize ? Scan::WideNibbles : byNibbles_ ? Scan::Nibbles : Scan::Bytes;
 }
 
 std::optional<size_t> OneBytePattern::MatchAt(std::string_view text, size_t at,
