@@ -195,13 +195,10 @@ void Editor::ScanBoundsFar(BufferOffset offset) const {
       return;
     }
   }
+  // The line just below was taken by ScanBounds: the start is scanned for.
   LineBounds found;
-  if (bounds_.Known() && offset == bounds_.end + 1) {
-    found.start = offset;
-  } else {
-    size_t lineBreak = text_.FindBackward(LineBreak, static_cast<size_t>(offset));
-    found.start = lineBreak == GapBuffer::npos ? 0 : static_cast<BufferOffset>(lineBreak) + 1;
-  }
+  const size_t lineBreak = text_.FindBackward(LineBreak, static_cast<size_t>(offset));
+  found.start = lineBreak == GapBuffer::npos ? 0 : static_cast<BufferOffset>(lineBreak) + 1;
   if (bounds_.Known() && offset == bounds_.start - 1)
     found.end = offset;
   else
