@@ -498,8 +498,9 @@ void OneBytePattern::Finish() {
     lowNibbles_[byte & 15] |= static_cast<uint8_t>(1u << bit);
   }
   const size_t shuffle = nibbles_ ? ByteShuffleWidth() : 0;
-  byNibbles_ = shuffle >= BlockSize;
-  scan_ = shuffle >= WideBlockSize ? Scan::WideNibbles : byNibbles_ ? Scan::Nibbles : Scan::Bytes;
+  scan_ = shuffle >= WideBlockSize ? Scan::WideNibbles
+          : shuffle >= BlockSize   ? Scan::Nibbles
+                                   : Scan::Bytes;
 }
 
 std::optional<size_t> OneBytePattern::MatchAt(std::string_view text, size_t at,
@@ -589,7 +590,7 @@ __attribute__((target("avx2"))) size_t OneBytePattern::NextStartByWideNibbles(
 size_t OneBytePattern::NextStartNarrow(const char* text, size_t at, size_t end,
                                        size_t readable) const {
 #if defined(__x86_64__)
-  if (byNibbles_) return NextStartByNibbles(text, at, end, readable);
+  if (scan_ != Scan::Bytes) return NextStartByNibbles(text, at, end, readable);
 #endif
   (void)readable;
   return NextStartByBytes(text, at, end);
@@ -623,7 +624,7 @@ std::optional<SearchMatch> OneBytePattern::FindBackward(std::string_view text, s
     return std::nullopt;
   }
 #if defined(__x86_64__)
-  if (byNibbles_) return FindBackwardByNibbles(text, end);
+  if (scan_ != Scan::Bytes) return FindBackwardByNibbles(text, end);
 #endif
   return FindBackwardByBytes(text, end);
 }

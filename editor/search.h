@@ -157,8 +157,7 @@ class OneBytePattern {
   // lowNibbles_[its low nibble] and highNibbles_[its high nibble] share a
   // bit.
   bool nibbles_ = false;
-  // nibbles_, and the processor can shuffle bytes.
-  bool byNibbles_ = false;
+  // Scan::Bytes unless nibbles_ and the processor can shuffle bytes.
   Scan scan_ = Scan::Bytes;
   std::array<uint8_t, 16> lowNibbles_{};
   std::array<uint8_t, 16> highNibbles_{};
