@@ -59,8 +59,7 @@ void IndentToColumn(int32_t indentColumn) {
   const BufferOffset lineStart = HostGetPosition();
   BufferOffset blanks = 0;
   for (int16_t c = HostGetChar(); LineBlanks.Holds(c); c = CharAt(lineStart + blanks)) ++blanks;
-  if (blanks > 0) HostDeleteChars(blanks);
-  InsertIndentationOf(indentColumn);
+  ReplaceLeadingBlanks(blanks, indentColumn);
 }
 
 int32_t CurrentIndentation() {

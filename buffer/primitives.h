@@ -77,6 +77,13 @@ void IndentToColumn(int32_t indentColumn);
 // indentColumn, in as few pieces of IndentRun as the counts need; the cursor
 // ends just after it.
 void InsertIndentationOf(int32_t indentColumn);
+// IndentToColumn with the cursor at a line's start and the count of its
+// leading blanks known: they go in one deletion, then the new indentation
+// is inserted, so the text and every saved position come out the same.
+inline void ReplaceLeadingBlanks(BufferOffset blanks, int32_t indentColumn) {
+  if (blanks > 0) HostDeleteChars(blanks);
+  InsertIndentationOf(indentColumn);
+}
 // Formats like printf into a bounded 500-character buffer and shows it with
 // HostShowMessage.
 void ShowFormattedMessage(const char* format, ...) __attribute__((format(printf, 1, 2)));

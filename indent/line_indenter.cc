@@ -128,15 +128,11 @@ bool CommentIndentationBelow(const ReindentRun& run, const LineText& above, int3
 }
 
 // IndentToColumn for a line the run read, whose old blanks (from its start
-// to its first non-blank) are known and need no looking for: the same one
-// deletion and the same insertions, so that the text
-// and every saved position come out as IndentToColumn leaves them. The
-// cursor ends just after the new blanks.
+// to its first non-blank) are known and need no looking for. The cursor
+// ends just after the new blanks.
 void RewriteBlanks(const LineText& line, int32_t indentColumn) {
   HostSetPosition(line.start);
-  const BufferOffset blanks = line.firstNonBlank - line.start;
-  if (blanks > 0) HostDeleteChars(blanks);
-  InsertIndentationOf(indentColumn);
+  ReplaceLeadingBlanks(line.firstNonBlank - line.start, indentColumn);
 }
 
 // Puts the cursor, which stands on the line's first non-blank character,
