@@ -60,6 +60,9 @@ constexpr CharSet OpenDelimiters("[{(");
 constexpr CharSet CloseDelimiters("]})");
 // The blanks inside a line, those that make up an indentation.
 constexpr CharSet LineBlanks(" \t");
+// The blanks the walks pass between lines of code: those and line breaks
+// and form feeds.
+constexpr CharSet BlankSet(" \t\n\f");
 constexpr int MessageBufferSize = 500;
 
 // True when character is one of the characters of set (never for 0).

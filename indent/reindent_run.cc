@@ -10,8 +10,6 @@ namespace ornix {
 namespace {
 
 const PatternMatcher FunctionStart(FunctionStartPattern);
-// What the backward walk passes between lines of code.
-constexpr CharSet WalkBlanks(" \t\n\f");
 
 }  // namespace
 
@@ -25,7 +23,7 @@ void BackwardToNonCommentFrom(BufferOffset from, BufferOffset lineStart, BufferO
   // A line above with code on it stops the walk's skip over blanks: from
   // `from` back over this line's blanks and the line break (and the blank
   // line's), then that line's trailing blanks.
-  if (above == nullptr || above->firstNonBlank >= above->end || WalkBlanks.Holds(above->first)) {
+  if (above == nullptr || above->firstNonBlank >= above->end || BlankSet.Holds(above->first)) {
     HostSetPosition(from);
     BackwardToNonComment(limit, walks);
     return;
@@ -37,7 +35,7 @@ void BackwardToNonCommentFrom(BufferOffset from, BufferOffset lineStart, BufferO
     return;
   }
   BufferOffset codeEnd = above->end;
-  while (WalkBlanks.Holds(CharAt(codeEnd - 1))) --codeEnd;
+  while (BlankSet.Holds(CharAt(codeEnd - 1))) --codeEnd;
   const BufferOffset firstNonBlank = above->firstNonBlank;
   // A comment that closes there, a preprocessor line and a line comment
   // send the walk on up: it goes as it always does.

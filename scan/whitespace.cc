@@ -14,7 +14,6 @@ namespace ornix {
 namespace {
 
 constexpr const char* NonBlankPattern = "[^ \t\n\f]";
-constexpr CharSet BlankSet(" \t\n\f");
 // How far SearchNonBlank reads on its own before it asks the host.
 constexpr BufferOffset NearBytes = 8;
 
